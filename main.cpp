@@ -37,7 +37,8 @@ int main()
         // holds the reason the failing one gave. Each message goes out in a
         // single insertion, which stderr writes in one piece.
         if (!std::cout) {
-            std::cerr << std::string("wordlist: write error: ") + std::strerror(errno) + '\n';
+            const int error = errno; // before building the message allocates
+            std::cerr << std::string("wordlist: write error: ") + std::strerror(error) + '\n';
             return 1;
         }
     } catch (const std::bad_alloc&) {
