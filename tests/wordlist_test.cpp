@@ -218,21 +218,31 @@ struct Child {
     }
 };
 
-// What a run with stdout and stderr on regular files produced.
+// How a run ended and what it wrote; out stays empty where stdout was not a
+// file of the test's own.
 struct Result {
     std::string status;
     std::string out;
     std::string err;
 };
 
+// A run with stdout on the given descriptor (-1: closed) and stderr captured.
+Result runWithStdout(Child child, int out)
+{
+    const Fd err = tempFile();
+    child.out = out;
+    child.err = err.get();
+    const std::string status = describe(child.run());
+    return {status, "", contents(err)};
+}
+
+// A run with stdout and stderr on regular files.
 Result runCapturing(Child child)
 {
     const Fd out = tempFile();
-    const Fd err = tempFile();
-    child.out = out.get();
-    child.err = err.get();
-    const std::string status = describe(child.run());
-    return {status, contents(out), contents(err)};
+    Result result = runWithStdout(std::move(child), out.get());
+    result.out = contents(out);
+    return result;
 }
 
 // Table rows carry their own names, for test names and failure messages.
@@ -258,16 +268,12 @@ TEST(Output, RegularFileHoldsExactlyTheLine)
 TEST(Output, Pipe)
 {
     Pipe pipe = makePipe();
-    const Fd err = tempFile();
-    Child child;
-    child.out = pipe.write.get();
-    child.err = err.get();
-    const std::string status = describe(child.run());
+    const Result result = runWithStdout(Child{}, pipe.write.get());
     pipe.write = Fd();
 
-    EXPECT_EQ(status, kExit0);
+    EXPECT_EQ(result.status, kExit0);
     EXPECT_EQ(drain(pipe.read.get()), kLine);
-    EXPECT_EQ(contents(err), "");
+    EXPECT_EQ(result.err, "");
 }
 
 // A pseudo-terminal in raw mode, so that a line feed reaches the master side
@@ -317,13 +323,10 @@ TEST(Output, Terminal)
 {
     // A terminal makes the output line buffered rather than fully buffered.
     const Terminal pty = openTerminal();
-    const Fd err = tempFile();
-    Child child;
-    child.out = pty.slave.get();
-    child.err = err.get();
-    EXPECT_EQ(describe(child.run()), kExit0);
+    const Result result = runWithStdout(Child{}, pty.slave.get());
+    EXPECT_EQ(result.status, kExit0);
     EXPECT_EQ(readTerminal(pty, kLine.size()), kLine);
-    EXPECT_EQ(contents(err), "");
+    EXPECT_EQ(result.err, "");
 }
 
 // --- Nothing is read: arguments, environment, stdin -------------------------
@@ -409,12 +412,9 @@ TEST_P(WriteError, IsReportedWithStatus1)
     if (sink.path != nullptr) {
         out = openPath(sink.path, sink.flags);
     }
-    const Fd err = tempFile();
-    Child child;
-    child.out = out.get();
-    child.err = err.get();
-    EXPECT_EQ(describe(child.run()), kExit1);
-    EXPECT_EQ(contents(err), errorMessage(sink.error));
+    const Result result = runWithStdout(Child{}, out.get());
+    EXPECT_EQ(result.status, kExit1);
+    EXPECT_EQ(result.err, errorMessage(sink.error));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sinks, WriteError,
@@ -423,29 +423,28 @@ INSTANTIATE_TEST_SUITE_P(Sinks, WriteError,
                                          Unwritable{"OpenReadOnly", "/dev/null", O_RDONLY, EBADF}),
                          rowName<Unwritable>);
 
-TEST(WriteError, BrokenPipeWithSigpipeIgnored)
+// A run with stdout on a pipe that has no reader.
+Result runOnBrokenPipe(bool sigpipeIgnored)
 {
     Pipe pipe = makePipe();
     pipe.read = Fd();
-    const Fd err = tempFile();
     Child child;
-    child.out = pipe.write.get();
-    child.err = err.get();
-    child.sigpipeIgnored = true;
-    EXPECT_EQ(describe(child.run()), kExit1);
-    EXPECT_EQ(contents(err), errorMessage(EPIPE));
+    child.sigpipeIgnored = sigpipeIgnored;
+    return runWithStdout(child, pipe.write.get());
+}
+
+TEST(WriteError, BrokenPipeWithSigpipeIgnored)
+{
+    const Result result = runOnBrokenPipe(true);
+    EXPECT_EQ(result.status, kExit1);
+    EXPECT_EQ(result.err, errorMessage(EPIPE));
 }
 
 TEST(WriteError, BrokenPipeKillsWithSigpipeByDefault)
 {
-    Pipe pipe = makePipe();
-    pipe.read = Fd();
-    const Fd err = tempFile();
-    Child child;
-    child.out = pipe.write.get();
-    child.err = err.get();
-    EXPECT_EQ(describe(child.run()), describe(SIGPIPE));
-    EXPECT_EQ(contents(err), "");
+    const Result result = runOnBrokenPipe(false);
+    EXPECT_EQ(result.status, describe(SIGPIPE));
+    EXPECT_EQ(result.err, "");
 }
 
 TEST(WriteError, StatusAloneTellsWhenStderrFailsToo)
