@@ -1,21 +1,25 @@
-# Installs the build in BUILD_DIR into a fresh PREFIX and checks what lands
-# there: the binary, which must run and print the line, and the manual page.
-file(REMOVE_RECURSE "${PREFIX}")
-execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${PREFIX}"
-                OUTPUT_QUIET RESULT_VARIABLE status)
+# Installs the build in BUILD_DIR into the staging directory STAGE, as a
+# package build does with DESTDIR, whatever DESTDIR the caller has set, and
+# checks what lands at BINDIR and MANDIR below it: the binary, which must run
+# and print the line, and the manual page.
+file(REMOVE_RECURSE "${STAGE}")
+execute_process(COMMAND ${CMAKE_COMMAND} -E env "DESTDIR=${STAGE}"
+                        ${CMAKE_COMMAND} --install "${BUILD_DIR}"
+                OUTPUT_QUIET RESULT_VARIABLE status TIMEOUT 60)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
 
-foreach(file bin/wordlist share/man/man1/wordlist.1)
-  if(NOT EXISTS "${PREFIX}/${file}")
+set(binary "${STAGE}${BINDIR}/wordlist")
+foreach(file "${binary}" "${STAGE}${MANDIR}/man1/wordlist.1")
+  if(NOT EXISTS "${file}")
     message(FATAL_ERROR "not installed: ${file}")
   endif()
 endforeach()
 
-execute_process(COMMAND "${PREFIX}/bin/wordlist" RESULT_VARIABLE status
-                OUTPUT_VARIABLE out ERROR_VARIABLE err)
+execute_process(COMMAND "${binary}" RESULT_VARIABLE status
+                OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 10)
 if(NOT status EQUAL 0 OR NOT out STREQUAL "four, three, two, one\n" OR NOT err STREQUAL "")
   message(FATAL_ERROR "installed wordlist: status ${status}, stdout '${out}', stderr '${err}'")
 endif()
-file(REMOVE_RECURSE "${PREFIX}")
+file(REMOVE_RECURSE "${STAGE}")

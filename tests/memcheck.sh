@@ -1,44 +1,41 @@
 #!/usr/bin/env bash
 # Runs a built program under valgrind's memcheck along each way a run can end:
-# the line written, each write error, and each failed allocation. A memory
-# error fails the check; the list nodes are never released, so leaks do not.
-# Usage: tests/memcheck.sh BUILD_DIR   (a build without sanitizers)
-set -euo pipefail
+# the line written, write errors, and the free store exhausted at each node
+# and after them. The first run that ends otherwise, or with a memory error, stops the
+# check and is named. The list nodes are never released, so leaks do not count.
+# Usage: tests/memcheck.sh BUILD_DIR   (linked dynamically, without sanitizers)
+set -Eeuo pipefail
+trap 'echo "memcheck: FAILED: $BASH_COMMAND (line $LINENO)" >&2' ERR
 build=${1:?usage: tests/memcheck.sh BUILD_DIR}
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
+exec 8>&2 # the check's own messages, wherever a run sends its stderr
 
-# valgrind reports on fd 9, which every run below opens on the log, so that
-# it takes none of the standard descriptors. nouserintercepts leaves the
-# tests' own operator new in place.
+# valgrind reports on fd 9, which each run opens on the log, so that it takes
+# none of the standard descriptors. nouserintercepts leaves the tests' own
+# operator new in place.
 memcheck=(valgrind --error-exitcode=99 --leak-check=no
           --soname-synonyms=somalloc=nouserintercepts --log-fd=9)
-failed=0
-status=0
 
-expect() { # STATUS WHAT: the last run must have ended with STATUS
-    if [[ $status != "$1" ]]; then
-        echo "memcheck: $2: exit status $status, expected $1" >&2
-        cat "$log" >&2
-        failed=1
+# expect STATUS WHAT PROGRAM: runs PROGRAM under memcheck with the caller's
+# redirections and environment, and stops the check unless it ends with STATUS.
+expect() {
+    local wanted=$1 what=$2 status=0
+    "${memcheck[@]}" "$3" 9>"$log" || status=$?
+    if ((status != wanted)); then
+        echo "memcheck: FAILED: $what: exit status $status, expected $wanted" >&8
+        cat "$log" >&8
+        exit 1
     fi
-    : >"$log"
-    status=0
 }
 
-"${memcheck[@]}" "$build/wordlist" >/dev/null 9>>"$log" || status=$?
-expect 0 "line written"
-"${memcheck[@]}" "$build/wordlist" >/dev/full 2>/dev/null 9>>"$log" || status=$?
-expect 1 "stdout full"
-"${memcheck[@]}" "$build/wordlist" >&- 2>/dev/null 9>>"$log" || status=$?
-expect 1 "stdout closed"
+expect 0 "line written" "$build/wordlist" >/dev/null
+expect 1 "stdout full" "$build/wordlist" >/dev/full 2>/dev/null
+expect 1 "stdout closed" "$build/wordlist" >&- 2>/dev/null
 for call in 1 2 3 4; do
-    WORDLIST_FAIL_NEW=$call "${memcheck[@]}" "$build/tests/wordlist_failing_new" \
-        >/dev/null 2>&1 9>>"$log" || status=$?
-    expect 1 "allocation $call fails"
+    WORDLIST_FAIL_NEW=$call expect 1 "free store exhausted at node $call" \
+        "$build/tests/wordlist_failing_new" >/dev/null 2>&1
 done
-
-if ((failed == 0)); then
-    echo "memcheck: no memory errors"
-fi
-exit "$failed"
+WORDLIST_FAIL_NEW=5 expect 1 "stdout full, free store exhausted after the nodes" \
+    "$build/tests/wordlist_failing_new" >/dev/full 2>/dev/null
+echo "memcheck: no memory errors"

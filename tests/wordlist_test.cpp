@@ -1,33 +1,56 @@
 // Black-box tests: each runs the built program as a child process with chosen
-// standard streams, arguments and environment, and checks the bytes it wrote,
-// what it said on stderr and how it ended.
+// standard streams, arguments, environment and limits, and checks the bytes
+// it wrote, the write(2) calls they came in, and how it ended.
+//
+// No run can hang the suite or fill the disk: the test reads pipes, sockets
+// and terminals while the child runs, kills a child that has not ended within
+// kDeadline or that writes more than kOutputCap bytes, and caps the size of
+// the regular files it may write at kOutputCap with RLIMIT_FSIZE.
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define WORDLIST_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define WORDLIST_TEST_ASAN 1
+#endif
+#endif
 
 namespace {
 
 const std::string kLine = "four, three, two, one\n";
+const std::string kOutOfMemory = "wordlist: out of memory\n";
 
-std::string errorMessage(int error)
+std::string writeError(int error)
 {
     return std::string("wordlist: write error: ") + std::strerror(error) + "\n";
 }
+
+// An upper bound for one run, which takes milliseconds: not a timing check.
+constexpr std::chrono::seconds kDeadline{10};
+constexpr std::size_t kOutputCap = 1 << 20;
 
 // Owns one file descriptor.
 class Fd {
@@ -62,51 +85,42 @@ Fd check(int fd, const char* what)
     return Fd(fd);
 }
 
-// An unlinked regular file, to hand to the child and read back afterwards.
-Fd tempFile()
-{
-    char name[] = "/tmp/wordlist-test-XXXXXX";
-    Fd fd = check(::mkostemp(name, O_CLOEXEC), "mkostemp");
-    ::unlink(name);
-    return fd;
-}
-
 Fd openPath(const char* path, int flags)
 {
     return check(::open(path, flags | O_CLOEXEC), path);
 }
 
-struct Pipe {
-    Fd read;
-    Fd write;
+int devNull()
+{
+    static const Fd null = openPath("/dev/null", O_RDONLY);
+    return null.get();
+}
+
+struct Pair {
+    Fd first;
+    Fd second;
 };
 
-Pipe makePipe()
+// A pipe: first is the read end, second the write end.
+Pair makePipe()
 {
-    int ends[2] = {-1, -1};
-    if (::pipe2(ends, O_CLOEXEC) != 0) {
+    std::array<int, 2> ends = {-1, -1};
+    if (::pipe2(ends.data(), O_CLOEXEC) != 0) {
         ADD_FAILURE() << "pipe2: " << std::strerror(errno);
     }
     return {Fd(ends[0]), Fd(ends[1])};
 }
 
-// Everything readable from fd now, from its current offset: for a pipe,
-// whatever is buffered in it, up to its write end's closing.
+// Everything readable from fd from its current offset up to its end.
 std::string drain(int fd)
 {
     std::string bytes;
-    char buffer[4096];
+    std::array<char, 4096> buffer{};
     ssize_t n = 0;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) {
-        bytes.append(buffer, static_cast<std::size_t>(n));
+    while ((n = ::read(fd, buffer.data(), buffer.size())) > 0) {
+        bytes.append(buffer.data(), static_cast<std::size_t>(n));
     }
     return bytes;
-}
-
-std::string contents(const Fd& file)
-{
-    ::lseek(file.get(), 0, SEEK_SET);
-    return drain(file.get());
 }
 
 // How a child ended, in words that read well in a failed assertion.
@@ -123,6 +137,154 @@ std::string describe(int status)
 
 const std::string kExit0 = describe(0);
 const std::string kExit1 = describe(1 << 8);
+const std::string kHung = "still running after the deadline";
+const std::string kFlooded = "wrote more than the cap";
+
+// Where one of the child's output streams goes, and what came out of it.
+class Sink {
+public:
+    // An unlinked regular file, read back after the run.
+    static Sink file()
+    {
+        std::string name = "/tmp/wordlist-test-XXXXXX";
+        Sink sink(Kind::File);
+        sink.child_ = check(::mkostemp(name.data(), O_CLOEXEC), "mkostemp");
+        ::unlink(name.c_str());
+        return sink;
+    }
+
+    // A pipe, read while the child runs.
+    static Sink pipe()
+    {
+        Pair ends = makePipe();
+        Sink sink(Kind::Pipe);
+        sink.parent_ = std::move(ends.first);
+        sink.child_ = std::move(ends.second);
+        return sink;
+    }
+
+    // A SOCK_SEQPACKET socket, read while the child runs. Each write(2) of
+    // the child arrives as one record, so writes() shows their boundaries.
+    static Sink records()
+    {
+        std::array<int, 2> ends = {-1, -1};
+        if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends.data()) != 0) {
+            ADD_FAILURE() << "socketpair: " << std::strerror(errno);
+        }
+        Sink sink(Kind::Records);
+        sink.parent_ = Fd(ends[0]);
+        sink.child_ = Fd(ends[1]);
+        return sink;
+    }
+
+    // A pseudo-terminal in raw mode, so that a line feed reaches the master
+    // side untranslated; read while the child runs.
+    static Sink terminal()
+    {
+        Sink sink(Kind::Terminal);
+        sink.parent_ = check(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC), "posix_openpt");
+        if (::grantpt(sink.parent_.get()) != 0 || ::unlockpt(sink.parent_.get()) != 0) {
+            ADD_FAILURE() << "grantpt/unlockpt: " << std::strerror(errno);
+            return sink;
+        }
+        sink.child_ = openPath(::ptsname(sink.parent_.get()), O_RDWR | O_NOCTTY);
+        termios mode{};
+        if (::tcgetattr(sink.child_.get(), &mode) != 0) {
+            ADD_FAILURE() << "tcgetattr: " << std::strerror(errno);
+        }
+        ::cfmakeraw(&mode);
+        if (::tcsetattr(sink.child_.get(), TCSANOW, &mode) != 0) {
+            ADD_FAILURE() << "tcsetattr: " << std::strerror(errno);
+        }
+        return sink;
+    }
+
+    // A descriptor the test keeps, not read; -1 leaves the stream closed.
+    static Sink given(int fd)
+    {
+        Sink sink(Kind::Given);
+        sink.given_ = fd;
+        return sink;
+    }
+
+    // The descriptor the child gets, or -1 for none.
+    [[nodiscard]] int forChild() const { return kind_ == Kind::Given ? given_ : child_.get(); }
+
+    // The parent's end, read while the child runs, or -1 where there is none.
+    [[nodiscard]] int readEnd() const { return reading_ ? parent_.get() : -1; }
+
+    // Once the child has its copy: the parent lets go of the child's end of a
+    // pipe, socket or terminal, so that reading its own end ends when the
+    // child's copy closes.
+    void started()
+    {
+        if (kind_ == Kind::Pipe || kind_ == Kind::Records || kind_ == Kind::Terminal) {
+            child_ = Fd();
+            reading_ = true;
+        }
+    }
+
+    // Reads what is ready on the parent's end, and stops reading once it has
+    // ended or once the child has written more than kOutputCap.
+    void readSome()
+    {
+        std::array<char, 65536> buffer{};
+        const ssize_t n = ::read(parent_.get(), buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) {
+            return;
+        }
+        // EIO: a terminal master whose slave has closed.
+        if (n <= 0) {
+            reading_ = false;
+            return;
+        }
+        const std::string bytes(buffer.data(), static_cast<std::size_t>(n));
+        bytes_ += bytes;
+        if (kind_ == Kind::Records) {
+            writes_.push_back(bytes);
+        }
+        if (bytes_.size() > kOutputCap) {
+            reading_ = false;
+            flooded_ = true;
+        }
+    }
+
+    // Reads back a file once the child has ended.
+    void finished()
+    {
+        if (kind_ == Kind::File) {
+            ::lseek(child_.get(), 0, SEEK_SET);
+            bytes_ = drain(child_.get());
+        }
+    }
+
+    [[nodiscard]] bool flooded() const { return flooded_; }
+    [[nodiscard]] const std::string& bytes() const { return bytes_; }
+    [[nodiscard]] const std::vector<std::string>& writes() const { return writes_; }
+
+private:
+    enum class Kind { File, Pipe, Records, Terminal, Given };
+    explicit Sink(Kind kind) : kind_(kind) {}
+
+    Kind kind_;
+    Fd child_;
+    Fd parent_;
+    int given_ = -1;
+    bool reading_ = false;
+    bool flooded_ = false;
+    std::string bytes_;
+    std::vector<std::string> writes_;
+};
+
+// How a run ended and what came out of it. outWrites and errWrites hold one
+// string per write(2) where the stream was a records() sink.
+struct Result {
+    std::string status;
+    std::string out;
+    std::string err;
+    std::vector<std::string> outWrites;
+    std::vector<std::string> errWrites;
+};
 
 // The sanitizer runtimes take their settings from the environment, so even a
 // child meant to have none keeps those.
@@ -149,101 +311,143 @@ std::vector<char*> pointers(std::vector<std::string>& strings)
     return result;
 }
 
-int devNull()
-{
-    static const Fd null = openPath("/dev/null", O_RDONLY);
-    return null.get();
-}
-
-// One run of the program. Each of fds 0, 1 and 2 is given a copy of the
-// descriptor set for it, or is closed where that is -1.
+// One run of the program.
 struct Child {
     std::string program = WORDLIST_PATH;
     std::vector<std::string> argv = {"wordlist"};
     std::vector<std::string> env = sanitizerSettings();
-    int in = devNull();
-    int out = -1;
-    int err = -1;
+    int in = devNull(); // -1: closed
+    Sink out = Sink::file();
+    Sink err = Sink::records();
     bool sigpipeIgnored = false;
+    bool sigxfszIgnored = false;
+    rlim_t fileSize = kOutputCap;
+    rlim_t addressSpace = RLIM_INFINITY;
 
-    // Starts the child, waits for it, and returns its wait status.
-    int run()
+    Result run()
     {
-        // The parent ignores SIGPIPE so that a child can inherit that; every
-        // other child has it reset to the default action.
-        if (::signal(SIGPIPE, SIG_IGN) == SIG_ERR) {
-            ADD_FAILURE() << "signal: " << std::strerror(errno);
-        }
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        const std::array<int, 3> streams = {in, out, err};
-        for (std::size_t target = 0; target < streams.size(); ++target) {
-            const int fd = static_cast<int>(target);
-            if (streams.at(target) < 0) {
-                posix_spawn_file_actions_addclose(&actions, fd);
-            } else {
-                posix_spawn_file_actions_adddup2(&actions, streams.at(target), fd);
-            }
-        }
-
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        sigset_t none;
-        sigemptyset(&none);
-        posix_spawnattr_setsigmask(&attributes, &none);
-        sigset_t defaults;
-        sigemptyset(&defaults);
-        if (!sigpipeIgnored) {
-            sigaddset(&defaults, SIGPIPE);
-        }
-        posix_spawnattr_setsigdefault(&attributes, &defaults);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
         std::vector<char*> args = pointers(argv);
         std::vector<char*> vars = pointers(env);
-        pid_t pid = -1;
-        const int error =
-            posix_spawn(&pid, program.c_str(), &actions, &attributes, args.data(), vars.data());
-        posix_spawnattr_destroy(&attributes);
-        posix_spawn_file_actions_destroy(&actions);
-        if (error != 0) {
-            ADD_FAILURE() << "posix_spawn " << program << ": " << std::strerror(error);
-            return -1;
+        Pair report = makePipe(); // errno of the step that failed, if it never started
+        const pid_t pid = ::fork();
+        if (pid < 0) {
+            ADD_FAILURE() << "fork: " << std::strerror(errno);
+            return {"not started", "", "", {}, {}};
         }
-        int status = -1;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        if (pid == 0) {
+            start(args.data(), vars.data(), report.second.get());
         }
-        return status;
+        report.second = Fd();
+        out.started();
+        err.started();
+
+        std::string status = collect(pid);
+        int error = 0;
+        if (::read(report.first.get(), &error, sizeof error) == sizeof error) {
+            status = std::string("not started: ") + std::strerror(error);
+        }
+        out.finished();
+        err.finished();
+        return {status, out.bytes(), err.bytes(), out.writes(), err.writes()};
+    }
+
+private:
+    // In the forked child, which may make only async-signal-safe calls.
+    [[noreturn]] void start(char* const* args, char* const* vars, int report) const
+    {
+        if (setUp()) {
+            ::execve(program.c_str(), args, vars);
+        }
+        const int error = errno;
+        if (::write(report, &error, sizeof error) < 0) {
+            // The parent then sees exit status 127 without the reason.
+        }
+        ::_exit(127);
+    }
+
+    // stdin, stdout and stderr, the signal state and the limits.
+    [[nodiscard]] bool setUp() const
+    {
+        const std::array<int, 3> streams = {in, out.forChild(), err.forChild()};
+        // Each moves out of the way first, so that no dup2 below overwrites
+        // one that is still to come.
+        std::array<int, 3> moved = {-1, -1, -1};
+        for (std::size_t target = 0; target < streams.size(); ++target) {
+            if (streams.at(target) >= 0) {
+                moved.at(target) = ::fcntl(streams.at(target), F_DUPFD, 10);
+                if (moved.at(target) < 0) {
+                    return false;
+                }
+            }
+        }
+        for (std::size_t target = 0; target < moved.size(); ++target) {
+            const int fd = static_cast<int>(target);
+            if (moved.at(target) < 0) {
+                ::close(fd); // fails harmlessly where it is closed already
+            } else if (::dup2(moved.at(target), fd) < 0 || ::close(moved.at(target)) < 0) {
+                return false;
+            }
+        }
+        sigset_t none;
+        const rlimit files{fileSize, fileSize};
+        const rlimit memory{addressSpace, addressSpace};
+        return sigemptyset(&none) == 0 && ::sigprocmask(SIG_SETMASK, &none, nullptr) == 0 &&
+               ::signal(SIGPIPE, sigpipeIgnored ? SIG_IGN : SIG_DFL) != SIG_ERR &&
+               ::signal(SIGXFSZ, sigxfszIgnored ? SIG_IGN : SIG_DFL) != SIG_ERR &&
+               ::setrlimit(RLIMIT_FSIZE, &files) == 0 && ::setrlimit(RLIMIT_AS, &memory) == 0;
+    }
+
+    // Reads the sinks until they end and waits for the child to exit, within
+    // the deadline; kills the child at the deadline or once it floods a sink.
+    std::string collect(pid_t pid)
+    {
+        // Readable once the child has exited. Called directly: glibc 2.36's
+        // <sys/pidfd.h> does not declare pidfd_open with C linkage.
+        const Fd exited = check(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)), "pidfd_open");
+        const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+        const std::array<Sink*, 2> sinks = {&out, &err};
+        bool running = true;
+        std::string killedFor;
+        while (killedFor.empty() && (running || out.readEnd() >= 0 || err.readEnd() >= 0)) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                killedFor = kHung;
+                break;
+            }
+            // poll skips the entries whose descriptor is negative.
+            std::array<pollfd, 3> watched = {{{running ? exited.get() : -1, POLLIN, 0},
+                                              {out.readEnd(), POLLIN, 0},
+                                              {err.readEnd(), POLLIN, 0}}};
+            if (::poll(watched.data(), watched.size(), static_cast<int>(left.count()) + 1) < 0 &&
+                errno != EINTR) {
+                ADD_FAILURE() << "poll: " << std::strerror(errno);
+                killedFor = "not watched";
+                break;
+            }
+            running = running && watched[0].revents == 0;
+            for (std::size_t i = 0; i < sinks.size(); ++i) {
+                if (watched.at(i + 1).revents != 0) {
+                    sinks.at(i)->readSome();
+                }
+                if (sinks.at(i)->flooded()) {
+                    killedFor = kFlooded;
+                }
+            }
+        }
+        if (!killedFor.empty()) {
+            ::kill(pid, SIGKILL);
+        }
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0) {
+            if (errno != EINTR) {
+                ADD_FAILURE() << "waitpid: " << std::strerror(errno);
+                return "not waited for";
+            }
+        }
+        return killedFor.empty() ? describe(status) : killedFor;
     }
 };
-
-// How a run ended and what it wrote; out stays empty where stdout was not a
-// file of the test's own.
-struct Result {
-    std::string status;
-    std::string out;
-    std::string err;
-};
-
-// A run with stdout on the given descriptor (-1: closed) and stderr captured.
-Result runWithStdout(Child child, int out)
-{
-    const Fd err = tempFile();
-    child.out = out;
-    child.err = err.get();
-    const std::string status = describe(child.run());
-    return {status, "", contents(err)};
-}
-
-// A run with stdout and stderr on regular files.
-Result runCapturing(Child child)
-{
-    const Fd out = tempFile();
-    Result result = runWithStdout(std::move(child), out.get());
-    result.out = contents(out);
-    return result;
-}
 
 // Table rows carry their own names, for test names and failure messages.
 template <class Row> std::string rowName(const testing::TestParamInfo<Row>& row)
@@ -258,75 +462,50 @@ void expectLine(const Result& result)
     EXPECT_EQ(result.err, "");
 }
 
+// The run ended with status 1 and the message, written in a single write(2).
+void expectDiagnostic(const Result& result, const std::string& message)
+{
+    EXPECT_EQ(result.status, kExit1);
+    EXPECT_EQ(result.errWrites, std::vector<std::string>{message});
+}
+
 // --- The line, on each kind of standard output -----------------------------
 
-TEST(Output, RegularFileHoldsExactlyTheLine)
-{
-    expectLine(runCapturing(Child{}));
-}
-
-TEST(Output, Pipe)
-{
-    Pipe pipe = makePipe();
-    const Result result = runWithStdout(Child{}, pipe.write.get());
-    pipe.write = Fd();
-
-    EXPECT_EQ(result.status, kExit0);
-    EXPECT_EQ(drain(pipe.read.get()), kLine);
-    EXPECT_EQ(result.err, "");
-}
-
-// A pseudo-terminal in raw mode, so that a line feed reaches the master side
-// untranslated.
-struct Terminal {
-    Fd master;
-    Fd slave;
+struct Stdout {
+    const char* name;
+    Sink (*make)();
 };
 
-Terminal openTerminal()
+void PrintTo(const Stdout& row, std::ostream* os)
 {
-    Terminal pty{check(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC), "posix_openpt"), Fd()};
-    if (::grantpt(pty.master.get()) != 0 || ::unlockpt(pty.master.get()) != 0) {
-        ADD_FAILURE() << "grantpt/unlockpt: " << std::strerror(errno);
-        return pty;
-    }
-    pty.slave = openPath(::ptsname(pty.master.get()), O_RDWR | O_NOCTTY);
-    termios mode{};
-    if (::tcgetattr(pty.slave.get(), &mode) != 0) {
-        ADD_FAILURE() << "tcgetattr: " << std::strerror(errno);
-    }
-    ::cfmakeraw(&mode);
-    if (::tcsetattr(pty.slave.get(), TCSANOW, &mode) != 0) {
-        ADD_FAILURE() << "tcsetattr: " << std::strerror(errno);
-    }
-    return pty;
+    *os << row.name;
 }
 
-// Up to size bytes from the master side. The terminal passes bytes on
-// asynchronously; the time-out only bounds a run in which they never come.
-std::string readTerminal(const Terminal& pty, std::size_t size)
+class Output : public testing::TestWithParam<Stdout> {};
+
+TEST_P(Output, IsExactlyTheLine)
 {
-    std::string received;
-    pollfd readable{pty.master.get(), POLLIN, 0};
-    while (received.size() < size && ::poll(&readable, 1, 10000) == 1) {
-        char buffer[64];
-        const ssize_t n = ::read(pty.master.get(), buffer, sizeof buffer);
-        if (n <= 0) {
-            break;
-        }
-        received.append(buffer, static_cast<std::size_t>(n));
-    }
-    return received;
+    Child child;
+    child.out = GetParam().make();
+    expectLine(child.run());
 }
 
-TEST(Output, Terminal)
+// A terminal makes the output line buffered rather than fully buffered.
+INSTANTIATE_TEST_SUITE_P(Sinks, Output,
+                         testing::Values(Stdout{"RegularFile", Sink::file},
+                                         Stdout{"Pipe", Sink::pipe},
+                                         Stdout{"Terminal", Sink::terminal},
+                                         Stdout{"Socket", Sink::records}),
+                         rowName<Stdout>);
+
+TEST(Output, LeavesInOneWrite)
 {
-    // A terminal makes the output line buffered rather than fully buffered.
-    const Terminal pty = openTerminal();
-    const Result result = runWithStdout(Child{}, pty.slave.get());
+    // The line of each of several runs writing to one pipe stays whole.
+    Child child;
+    child.out = Sink::records();
+    const Result result = child.run();
     EXPECT_EQ(result.status, kExit0);
-    EXPECT_EQ(readTerminal(pty, kLine.size()), kLine);
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.outWrites, std::vector<std::string>{kLine});
 }
 
 // --- Nothing is read: arguments, environment, stdin -------------------------
@@ -349,7 +528,7 @@ TEST_P(Ignored, LineIsUnchanged)
     Child child;
     child.argv = GetParam().argv;
     child.env.insert(child.env.end(), GetParam().env.begin(), GetParam().env.end());
-    expectLine(runCapturing(child));
+    expectLine(child.run());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -372,21 +551,23 @@ TEST(Stdin, Closed)
 {
     Child child;
     child.in = -1;
-    expectLine(runCapturing(child));
+    expectLine(child.run());
 }
 
 TEST(Stdin, PendingInputIsLeftUnread)
 {
-    Pipe pipe = makePipe();
+    // The test holds the write end open, so a program that read stdin to its
+    // end would wait until the deadline.
+    Pair pipe = makePipe();
     const std::string input = "one, two\nthree\n";
-    ASSERT_EQ(::write(pipe.write.get(), input.data(), input.size()),
+    ASSERT_EQ(::write(pipe.second.get(), input.data(), input.size()),
               static_cast<ssize_t>(input.size()));
     Child child;
-    child.in = pipe.read.get();
-    expectLine(runCapturing(child));
+    child.in = pipe.first.get();
+    expectLine(child.run());
 
-    pipe.write = Fd();
-    EXPECT_EQ(drain(pipe.read.get()), input);
+    pipe.second = Fd();
+    EXPECT_EQ(drain(pipe.first.get()), input);
 }
 
 // --- Write errors -----------------------------------------------------------
@@ -398,46 +579,76 @@ struct Unwritable {
     int error;
 };
 
+// The program under test. Besides the shipped one: the build whose every
+// successful allocation leaves errno at ENOMEM, and the same build with the
+// free store exhausted once the four nodes are made.
+struct Program {
+    const char* name;
+    const char* path;
+    std::vector<std::string> env;
+};
+
+const Program kShipped{"Shipped", WORDLIST_PATH, {}};
+const Program kErrnoClobbered{"ErrnoClobbered", WORDLIST_FAILING_NEW_PATH, {}};
+const Program kExhaustedAfterNodes{
+    "ExhaustedAfterNodes", WORDLIST_FAILING_NEW_PATH, {"WORDLIST_FAIL_NEW=5"}};
+
 void PrintTo(const Unwritable& row, std::ostream* os)
 {
     *os << row.name;
 }
 
-class WriteError : public testing::TestWithParam<Unwritable> {};
+void PrintTo(const Program& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+Child childOf(const Program& program)
+{
+    Child child;
+    child.program = program.path;
+    child.env.insert(child.env.end(), program.env.begin(), program.env.end());
+    return child;
+}
+
+class WriteError : public testing::TestWithParam<std::tuple<Unwritable, Program>> {};
 
 TEST_P(WriteError, IsReportedWithStatus1)
 {
-    const Unwritable& sink = GetParam();
+    const auto& [sink, program] = GetParam();
     Fd out;
     if (sink.path != nullptr) {
         out = openPath(sink.path, sink.flags);
     }
-    const Result result = runWithStdout(Child{}, out.get());
-    EXPECT_EQ(result.status, kExit1);
-    EXPECT_EQ(result.err, errorMessage(sink.error));
+    Child child = childOf(program);
+    child.out = Sink::given(out.get());
+    expectDiagnostic(child.run(), writeError(sink.error));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sinks, WriteError,
-                         testing::Values(Unwritable{"DeviceFull", "/dev/full", O_WRONLY, ENOSPC},
-                                         Unwritable{"Closed", nullptr, 0, EBADF},
-                                         Unwritable{"OpenReadOnly", "/dev/null", O_RDONLY, EBADF}),
-                         rowName<Unwritable>);
+INSTANTIATE_TEST_SUITE_P(
+    Sinks, WriteError,
+    testing::Combine(testing::Values(Unwritable{"DeviceFull", "/dev/full", O_WRONLY, ENOSPC},
+                                     Unwritable{"Closed", nullptr, 0, EBADF},
+                                     Unwritable{"OpenReadOnly", "/dev/null", O_RDONLY, EBADF}),
+                     testing::Values(kShipped, kErrnoClobbered, kExhaustedAfterNodes)),
+    [](const testing::TestParamInfo<WriteError::ParamType>& row) {
+        return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name;
+    });
 
 // A run with stdout on a pipe that has no reader.
 Result runOnBrokenPipe(bool sigpipeIgnored)
 {
-    Pipe pipe = makePipe();
-    pipe.read = Fd();
+    Pair pipe = makePipe();
+    pipe.first = Fd();
     Child child;
+    child.out = Sink::given(pipe.second.get());
     child.sigpipeIgnored = sigpipeIgnored;
-    return runWithStdout(child, pipe.write.get());
+    return child.run();
 }
 
 TEST(WriteError, BrokenPipeWithSigpipeIgnored)
 {
-    const Result result = runOnBrokenPipe(true);
-    EXPECT_EQ(result.status, kExit1);
-    EXPECT_EQ(result.err, errorMessage(EPIPE));
+    expectDiagnostic(runOnBrokenPipe(true), writeError(EPIPE));
 }
 
 TEST(WriteError, BrokenPipeKillsWithSigpipeByDefault)
@@ -447,20 +658,56 @@ TEST(WriteError, BrokenPipeKillsWithSigpipeByDefault)
     EXPECT_EQ(result.err, "");
 }
 
+// A run with stdout on a file that may grow to 10 bytes: the first 10 bytes
+// of the line fit, and the write of the rest fails with EFBIG and raises
+// SIGXFSZ.
+Result runOverFileSizeLimit(bool sigxfszIgnored)
+{
+    Child child;
+    child.fileSize = 10;
+    child.sigxfszIgnored = sigxfszIgnored;
+    Result result = child.run();
+    EXPECT_EQ(result.out, kLine.substr(0, 10));
+    return result;
+}
+
+TEST(WriteError, FileSizeLimitKillsWithSigxfszByDefault)
+{
+    const Result result = runOverFileSizeLimit(false);
+    EXPECT_EQ(result.status, describe(SIGXFSZ));
+    EXPECT_EQ(result.err, "");
+}
+
+TEST(WriteError, FileSizeLimitWithSigxfszIgnored)
+{
+    expectDiagnostic(runOverFileSizeLimit(true), writeError(EFBIG));
+}
+
 TEST(WriteError, StatusAloneTellsWhenStderrFailsToo)
 {
     const Fd full = openPath("/dev/full", O_WRONLY);
     for (const int err : {-1, full.get()}) {
         Child child;
-        child.out = full.get();
-        child.err = err;
-        EXPECT_EQ(describe(child.run()), kExit1) << "stderr fd " << err;
+        child.out = Sink::given(full.get());
+        child.err = Sink::given(err);
+        EXPECT_EQ(child.run().status, kExit1) << "stderr fd " << err;
     }
+}
+
+TEST(WriteError, StderrOnBrokenPipeKillsWithSigpipe)
+{
+    const Fd full = openPath("/dev/full", O_WRONLY);
+    Pair pipe = makePipe();
+    pipe.first = Fd();
+    Child child;
+    child.out = Sink::given(full.get());
+    child.err = Sink::given(pipe.second.get());
+    EXPECT_EQ(child.run().status, describe(SIGPIPE));
 }
 
 // --- Allocation failure -----------------------------------------------------
 
-Child failingNew(unsigned call)
+Child exhaustedFrom(unsigned call)
 {
     Child child;
     child.program = WORDLIST_FAILING_NEW_PATH;
@@ -472,20 +719,86 @@ class OutOfMemory : public testing::TestWithParam<unsigned> {};
 
 TEST_P(OutOfMemory, AtEachNodeIsReportedAndNothingIsWritten)
 {
-    const Result result = runCapturing(failingNew(GetParam()));
-    EXPECT_EQ(result.status, kExit1);
+    const Result result = exhaustedFrom(GetParam()).run();
+    expectDiagnostic(result, kOutOfMemory);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "wordlist: out of memory\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Node, OutOfMemory, testing::Values(1U, 2U, 3U, 4U),
                          testing::PrintToStringParamName());
 
-TEST(OutOfMemory, NoFifthAllocation)
+TEST(OutOfMemory, NoAllocationAfterTheNodes)
 {
-    // When the line is written, the four nodes are the program's only
-    // allocations: failing a fifth call changes nothing.
-    expectLine(runCapturing(failingNew(5)));
+    // The four nodes are the program's only allocations: a free store that
+    // is exhausted once they are made changes nothing.
+    expectLine(exhaustedFrom(5).run());
+}
+
+// How a run under an address-space limit ended.
+enum class Outcome { NotMapped, LoaderFailed, OutOfMemory, Line, Other };
+
+// The kernel kills a program it cannot map, and the dynamic loader exits with
+// status 127; neither writes on stdout. A kill counts as not mapped only
+// before the loader has ever run, below the limits it needs.
+Outcome outcome(const Result& result, bool loaderHasRun)
+{
+    if (result.status == kExit0 && result.out == kLine && result.err.empty()) {
+        return Outcome::Line;
+    }
+    if (!result.out.empty()) {
+        return Outcome::Other;
+    }
+    if (result.status == kExit1 && result.errWrites == std::vector<std::string>{kOutOfMemory}) {
+        return Outcome::OutOfMemory;
+    }
+    if (result.status == describe(127 << 8)) {
+        return Outcome::LoaderFailed;
+    }
+    const bool killed = result.status == describe(SIGSEGV) || result.status == describe(SIGKILL);
+    const bool notStarted = result.status.rfind("not started", 0) == 0;
+    if (!loaderHasRun && result.err.empty() && (killed || notStarted)) {
+        return Outcome::NotMapped;
+    }
+    return Outcome::Other;
+}
+
+// Runs the shipped program under address-space limits that rise in 8 KiB
+// steps, from too little for the kernel to map it, through the limits where
+// the dynamic loader fails and then those where main runs out of memory, to
+// enough to print the line 16 times in a row. No run may end otherwise.
+TEST(OutOfMemory, UnderAnAddressSpaceLimitNoRunAborts)
+{
+#if WORDLIST_LINKED_STATICALLY
+    GTEST_SKIP() << "a static binary dies inside the C library's start-up under a low limit";
+#elif defined(WORDLIST_TEST_ASAN)
+    GTEST_SKIP() << "AddressSanitizer cannot reserve its shadow memory under a low limit";
+#endif
+    constexpr rlim_t kStep = 8 << 10;
+    constexpr rlim_t kMost = rlim_t{256} << 20;
+    std::array<unsigned, 4> runs{}; // by Outcome, but for Other
+    const auto count = [&runs](Outcome ended) -> unsigned& {
+        return runs.at(static_cast<std::size_t>(ended));
+    };
+    unsigned linesInARow = 0;
+    for (rlim_t limit = 0; linesInARow < 16; limit += kStep) {
+        ASSERT_LE(limit, kMost) << "no run printed the line";
+        Child child;
+        child.addressSpace = limit;
+        const Result result = child.run();
+        const Outcome ended = outcome(result, count(Outcome::LoaderFailed) > 0);
+        ASSERT_NE(ended, Outcome::Other)
+            << "under a limit of " << limit << " bytes: " << result.status << ", stdout '"
+            << result.out << "', stderr '" << result.err << "'";
+        ++count(ended);
+        linesInARow = ended == Outcome::Line ? linesInARow + 1 : 0;
+    }
+    std::cout << "runs: " << count(Outcome::NotMapped) << " not mapped by the kernel, "
+              << count(Outcome::LoaderFailed) << " failed in the loader, "
+              << count(Outcome::OutOfMemory) << " out of memory, " << count(Outcome::Line)
+              << " printed the line\n";
+    // The sweep must have crossed the limits where main runs out of memory.
+    EXPECT_GT(count(Outcome::LoaderFailed), 0U);
+    EXPECT_GT(count(Outcome::OutOfMemory), 0U);
 }
 
 } // namespace
