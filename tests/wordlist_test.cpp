@@ -49,7 +49,7 @@ std::string writeError(int error)
 }
 
 // An upper bound for one run, which takes milliseconds: not a timing check.
-constexpr std::chrono::seconds kDeadline{10};
+constexpr std::chrono::seconds kDeadline{5};
 constexpr std::size_t kOutputCap = 1 << 20;
 
 // Owns one file descriptor.
