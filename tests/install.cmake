@@ -17,8 +17,10 @@ foreach(file "${binary}" "${STAGE}${MANDIR}/man1/wordlist.1")
   endif()
 endforeach()
 
-execute_process(COMMAND "${binary}" RESULT_VARIABLE status
+# head bounds what a faulty binary could write, and TIMEOUT how long it runs.
+execute_process(COMMAND "${binary}" COMMAND head -c 4096 RESULTS_VARIABLE statuses
                 OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 10)
+list(GET statuses 0 status)
 if(NOT status EQUAL 0 OR NOT out STREQUAL "four, three, two, one\n" OR NOT err STREQUAL "")
   message(FATAL_ERROR "installed wordlist: status ${status}, stdout '${out}', stderr '${err}'")
 endif()
