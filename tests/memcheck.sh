@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Runs a built program under valgrind's memcheck along each way a run can end:
 # the line written, write errors, and the free store exhausted at each node
-# and after them. The first run that ends otherwise, or with a memory error, stops the
-# check and is named. The list nodes are never released, so leaks do not count.
+# and after them. The first run that ends otherwise, or with a memory error,
+# stops the check and is named. The list nodes are never released, so leaks
+# do not count.
 # Usage: tests/memcheck.sh BUILD_DIR   (linked dynamically, without sanitizers)
 set -Eeuo pipefail
-trap 'echo "memcheck: FAILED: $BASH_COMMAND (line $LINENO)" >&2' ERR
+trap '[[ $BASHPID != "$$" ]] || echo "memcheck: FAILED: $BASH_COMMAND (line $LINENO)" >&2' ERR
 build=${1:?usage: tests/memcheck.sh BUILD_DIR}
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT

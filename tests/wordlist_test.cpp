@@ -710,10 +710,7 @@ TEST(WriteError, StderrOnBrokenPipeKillsWithSigpipe)
 
 Child exhaustedFrom(unsigned call)
 {
-    Child child;
-    child.program = WORDLIST_FAILING_NEW_PATH;
-    child.env.push_back("WORDLIST_FAIL_NEW=" + std::to_string(call));
-    return child;
+    return childOf({"", WORDLIST_FAILING_NEW_PATH, {"WORDLIST_FAIL_NEW=" + std::to_string(call)}});
 }
 
 class OutOfMemory : public testing::TestWithParam<unsigned> {};
@@ -732,7 +729,7 @@ TEST(OutOfMemory, NoAllocationAfterTheNodes)
 {
     // The four nodes are the program's only allocations: a free store that
     // is exhausted once they are made changes nothing.
-    expectLine(exhaustedFrom(5).run());
+    expectLine(childOf(kExhaustedAfterNodes).run());
 }
 
 // How a run under an address-space limit ended.
