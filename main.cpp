@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The wordlist authors
+// SPDX-License-Identifier: MIT
+
 // wordlist: builds a four-node linked list by front insertion and prints it
 // as one line, "four, three, two, one".
 

@@ -1,3 +1,6 @@
+/* SPDX-FileCopyrightText: 2026 The wordlist authors
+   SPDX-License-Identifier: MIT */
+
 /* The floor the benchmark measures against: a static program whose whole
    work is one write(2) of the same 22 bytes. */
 #include <unistd.h>

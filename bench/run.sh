@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The wordlist authors
+# SPDX-License-Identifier: MIT
 # Start-up cost of built wordlist binaries, measured side by side in one run
 # with /bin/echo printing the same line and with a floor: a static C program
 # whose whole work is one write(2) of the same 22 bytes. It prints, for each:

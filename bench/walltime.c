@@ -1,3 +1,6 @@
+/* SPDX-FileCopyrightText: 2026 The wordlist authors
+   SPDX-License-Identifier: MIT */
+
 /* walltime RUNS PROGRAM [ARG...] [-- PROGRAM [ARG...]]...
    Starts each PROGRAM in turn, RUNS rounds of A B C ..., so that the
    machine's drift falls on all of them alike, and prints the median wall

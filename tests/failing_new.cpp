@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The wordlist authors
+// SPDX-License-Identifier: MIT
+
 // Replaces the global operator new for the allocation-failure tests. With
 // WORDLIST_FAIL_NEW=k in the environment, the k-th call and every later one
 // find the free store exhausted: like the standard operator new, each calls

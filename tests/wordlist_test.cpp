@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The wordlist authors
+// SPDX-License-Identifier: MIT
+
 // Black-box tests: each runs the built program as a child process with chosen
 // standard streams, arguments, environment and limits, and checks the bytes
 // it wrote, the write(2) calls they came in, and how it ended.
