@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The wordlist authors
+# SPDX-License-Identifier: MIT
 # Runs a built program under valgrind's memcheck along each way a run can end:
 # the line written, write errors, and the free store exhausted at each node
 # and after them. The first run that ends otherwise, or with a memory error,
 # stops the check and is named. The list nodes are never released, so leaks
 # do not count.
-# Usage: tests/memcheck.sh BUILD_DIR   (linked dynamically, without sanitizers)
+# Usage: tests/memcheck.sh WORDLIST FAILING_NEW
+#   the program and its build with the failing operator new, both linked
+#   dynamically and without sanitizers
 set -Eeuo pipefail
 trap '[[ $BASHPID != "$$" ]] || echo "memcheck: FAILED: $BASH_COMMAND (line $LINENO)" >&2' ERR
-build=${1:?usage: tests/memcheck.sh BUILD_DIR}
+wordlist=${1:?usage: tests/memcheck.sh WORDLIST FAILING_NEW}
+failing_new=${2:?usage: tests/memcheck.sh WORDLIST FAILING_NEW}
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 exec 8>&2 # the check's own messages, wherever a run sends its stderr
@@ -30,13 +35,13 @@ expect() {
     fi
 }
 
-expect 0 "line written" "$build/wordlist" >/dev/null
-expect 1 "stdout full" "$build/wordlist" >/dev/full 2>/dev/null
-expect 1 "stdout closed" "$build/wordlist" >&- 2>/dev/null
+expect 0 "line written" "$wordlist" >/dev/null
+expect 1 "stdout full" "$wordlist" >/dev/full 2>/dev/null
+expect 1 "stdout closed" "$wordlist" >&- 2>/dev/null
 for call in 1 2 3 4; do
     WORDLIST_FAIL_NEW=$call expect 1 "free store exhausted at node $call" \
-        "$build/tests/wordlist_failing_new" >/dev/null 2>&1
+        "$failing_new" >/dev/null 2>&1
 done
 WORDLIST_FAIL_NEW=5 expect 1 "stdout full, free store exhausted after the nodes" \
-    "$build/tests/wordlist_failing_new" >/dev/full 2>/dev/null
+    "$failing_new" >/dev/full 2>/dev/null
 echo "memcheck: no memory errors"
