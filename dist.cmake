@@ -10,6 +10,7 @@
 # commit's time (in the binary tarball, SOURCE_DATE_EPOCH where it is set), and
 # gzip stores no name or time. STAGE is a scratch directory of the build.
 # Run by the dist target: cmake -DSOURCE_DIR=... -P dist.cmake
+cmake_minimum_required(VERSION 3.25)
 
 function(fail why)
   message(FATAL_ERROR "dist: ${why}")
@@ -40,8 +41,8 @@ foreach(variable SOURCE_DIR VERSION PLATFORM BINARY MANPAGE STATIC OUTPUT_DIR ST
 endforeach()
 
 if(NOT STATIC)
-  fail("the binary tarball takes a statically linked wordlist, and this build links it "
-       "dynamically; make the release with: cmake --workflow --preset dist")
+  fail("the binary tarball takes a statically linked wordlist, and this build links it \
+dynamically. Make the release with: cmake --workflow --preset dist")
 endif()
 
 find_program(GIT git)
@@ -49,21 +50,22 @@ set(top "")
 set(why "git is not installed")
 if(GIT)
   execute_process(COMMAND "${GIT}" -C "${SOURCE_DIR}" rev-parse --show-toplevel
-                  OUTPUT_VARIABLE top ERROR_VARIABLE why OUTPUT_STRIP_TRAILING_WHITESPACE)
+                  OUTPUT_VARIABLE top ERROR_VARIABLE why
+                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_STRIP_TRAILING_WHITESPACE)
 endif()
 file(REAL_PATH "${SOURCE_DIR}" source)
 if(NOT top STREQUAL source)
   if(top)
     set(why "it lies inside ${top}")
   endif()
-  fail("needs a git checkout: a release holds the files of a commit, and ${SOURCE_DIR} "
-       "is not the top of a git work tree (${why})")
+  fail("needs a git checkout: a release holds the files of a commit, and ${SOURCE_DIR} \
+is not the top of a git work tree (${why})")
 endif()
 
 run(COMMAND "${GIT}" -C "${SOURCE_DIR}" status --porcelain --untracked-files=no)
 if(output)
-  fail("the checkout has uncommitted changes; a release holds the files of a commit, so "
-       "commit or stash them first:\n${output}")
+  fail("the checkout has uncommitted changes. A release holds the files of a commit, so \
+commit or stash them first:\n${output}")
 endif()
 
 string(REPLACE "." "\\." version_pattern "${VERSION}")
