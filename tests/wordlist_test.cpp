@@ -2,18 +2,25 @@
 // SPDX-License-Identifier: MIT
 
 // Black-box tests: each runs the built program as a child process with chosen
-// standard streams, arguments, environment and limits, and checks the bytes
-// it wrote, the write(2) calls they came in, and how it ended.
+// standard streams, arguments, environment, signal state and limits, and
+// checks the bytes it wrote, the write(2) calls they came in, and how it
+// ended.
 //
 // No run can hang the suite or fill the disk: the test reads pipes, sockets
 // and terminals while the child runs, kills a child that has not ended within
 // kDeadline or that writes more than kOutputCap bytes, and caps the size of
 // the regular files it may write at kOutputCap with RLIMIT_FSIZE.
+//
+// The tests ask nothing of the host that a build host may refuse: files go
+// under TMPDIR, no limit is raised above the inherited hard limit, the child
+// is waited for without pidfd_open where that is missing or refused, and a
+// case that needs a pseudo-terminal skips where none can be opened.
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -21,13 +28,17 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -54,6 +65,8 @@ std::string writeError(int error)
 
 // An upper bound for one run, which takes milliseconds: not a timing check.
 constexpr std::chrono::seconds kDeadline{5};
+// How often a run is checked for its exit where no pidfd can tell.
+constexpr std::chrono::milliseconds kTick{2};
 constexpr std::size_t kOutputCap = 1 << 20;
 
 // Owns one file descriptor.
@@ -115,6 +128,42 @@ Pair makePipe()
     return {Fd(ends[0]), Fd(ends[1])};
 }
 
+// A pseudo-terminal, or the reason there is none: a build host may have no
+// devpts, or may refuse to open it.
+struct Terminal {
+    Fd master;
+    Fd slave;
+    std::string unavailable;
+};
+
+Terminal openTerminal()
+{
+    Terminal tty;
+    tty.master = Fd(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+    const int master = tty.master.get();
+    const char* name = nullptr;
+    if (master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0) {
+        name = ::ptsname(master);
+    }
+    if (name != nullptr) {
+        tty.slave = Fd(::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
+    }
+    if (tty.slave.get() < 0) {
+        tty.unavailable = std::string("no pseudo-terminal can be opened: ") + std::strerror(errno);
+    }
+    return tty;
+}
+
+// How many bytes wait to be read on fd: a pipe, a socket or a terminal.
+int pending(int fd)
+{
+    int bytes = -1;
+    if (::ioctl(fd, FIONREAD, &bytes) != 0) {
+        ADD_FAILURE() << "FIONREAD: " << std::strerror(errno);
+    }
+    return bytes;
+}
+
 // Everything readable from fd from its current offset up to its end.
 std::string drain(int fd)
 {
@@ -147,10 +196,11 @@ const std::string kFlooded = "wrote more than the cap";
 // Where one of the child's output streams goes, and what came out of it.
 class Sink {
 public:
-    // An unlinked regular file, read back after the run.
+    // An unlinked regular file under TMPDIR (or /tmp), read back after the run.
     static Sink file()
     {
-        std::string name = "/tmp/wordlist-test-XXXXXX";
+        std::string name =
+            (std::filesystem::temp_directory_path() / "wordlist-test-XXXXXX").string();
         Sink sink(Kind::File);
         sink.child_ = check(::mkostemp(name.data(), O_CLOEXEC), "mkostemp");
         ::unlink(name.c_str());
@@ -182,16 +232,18 @@ public:
     }
 
     // A pseudo-terminal in raw mode, so that a line feed reaches the master
-    // side untranslated; read while the child runs.
+    // side untranslated; read while the child runs. Where none can be opened,
+    // unavailable() says why.
     static Sink terminal()
     {
         Sink sink(Kind::Terminal);
-        sink.parent_ = check(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC), "posix_openpt");
-        if (::grantpt(sink.parent_.get()) != 0 || ::unlockpt(sink.parent_.get()) != 0) {
-            ADD_FAILURE() << "grantpt/unlockpt: " << std::strerror(errno);
+        Terminal tty = openTerminal();
+        if (!tty.unavailable.empty()) {
+            sink.unavailable_ = tty.unavailable;
             return sink;
         }
-        sink.child_ = openPath(::ptsname(sink.parent_.get()), O_RDWR | O_NOCTTY);
+        sink.parent_ = std::move(tty.master);
+        sink.child_ = std::move(tty.slave);
         termios mode{};
         if (::tcgetattr(sink.child_.get(), &mode) != 0) {
             ADD_FAILURE() << "tcgetattr: " << std::strerror(errno);
@@ -263,6 +315,7 @@ public:
     }
 
     [[nodiscard]] bool flooded() const { return flooded_; }
+    [[nodiscard]] const std::string& unavailable() const { return unavailable_; }
     [[nodiscard]] const std::string& bytes() const { return bytes_; }
     [[nodiscard]] const std::vector<std::string>& writes() const { return writes_; }
 
@@ -276,6 +329,7 @@ private:
     int given_ = -1;
     bool reading_ = false;
     bool flooded_ = false;
+    std::string unavailable_;
     std::string bytes_;
     std::vector<std::string> writes_;
 };
@@ -315,6 +369,19 @@ std::vector<char*> pointers(std::vector<std::string>& strings)
     return result;
 }
 
+// The hard limit on resource that this process inherited.
+rlim_t hardLimit(int resource)
+{
+    rlimit limit{};
+    if (::getrlimit(resource, &limit) != 0) {
+        ADD_FAILURE() << "getrlimit: " << std::strerror(errno);
+    }
+    return limit.rlim_max;
+}
+
+// The signals whose state a child starts with, besides being blocked.
+constexpr std::array<int, 2> kWriteSignals = {SIGPIPE, SIGXFSZ};
+
 // One run of the program.
 struct Child {
     std::string program = WORDLIST_PATH;
@@ -323,10 +390,15 @@ struct Child {
     int in = devNull(); // -1: closed
     Sink out = Sink::file();
     Sink err = Sink::records();
-    bool sigpipeIgnored = false;
-    bool sigxfszIgnored = false;
+    // The child starts with these blocked, and with the others unblocked.
+    std::vector<int> blocked;
+    // Of kWriteSignals, these start ignored and the others at their default.
+    std::vector<int> ignored;
+    // Lowered to the inherited hard limit where that is lower.
     rlim_t fileSize = kOutputCap;
-    rlim_t addressSpace = RLIM_INFINITY;
+    // Unset: the inherited limit. A test may not ask for more than the hard
+    // limit; it checks hardLimit(RLIMIT_AS) and skips instead.
+    std::optional<rlim_t> addressSpace;
 
     Result run()
     {
@@ -392,64 +464,115 @@ private:
                 return false;
             }
         }
-        sigset_t none;
-        const rlimit files{fileSize, fileSize};
-        const rlimit memory{addressSpace, addressSpace};
-        return sigemptyset(&none) == 0 && ::sigprocmask(SIG_SETMASK, &none, nullptr) == 0 &&
-               ::signal(SIGPIPE, sigpipeIgnored ? SIG_IGN : SIG_DFL) != SIG_ERR &&
-               ::signal(SIGXFSZ, sigxfszIgnored ? SIG_IGN : SIG_DFL) != SIG_ERR &&
-               ::setrlimit(RLIMIT_FSIZE, &files) == 0 && ::setrlimit(RLIMIT_AS, &memory) == 0;
+        return setSignals() && setLimits();
+    }
+
+    [[nodiscard]] bool setSignals() const
+    {
+        sigset_t mask;
+        const auto block = [&mask](int signal) { return sigaddset(&mask, signal) == 0; };
+        const auto dispose = [this](int signal) {
+            const bool ignore = std::find(ignored.begin(), ignored.end(), signal) != ignored.end();
+            return ::signal(signal, ignore ? SIG_IGN : SIG_DFL) != SIG_ERR;
+        };
+        return sigemptyset(&mask) == 0 && std::all_of(blocked.begin(), blocked.end(), block) &&
+               ::sigprocmask(SIG_SETMASK, &mask, nullptr) == 0 &&
+               std::all_of(kWriteSignals.begin(), kWriteSignals.end(), dispose);
+    }
+
+    // Only the soft limits change, and never above the hard ones.
+    [[nodiscard]] bool setLimits() const
+    {
+        rlimit files{};
+        if (::getrlimit(RLIMIT_FSIZE, &files) != 0) {
+            return false;
+        }
+        files.rlim_cur = std::min(fileSize, files.rlim_max);
+        if (::setrlimit(RLIMIT_FSIZE, &files) != 0) {
+            return false;
+        }
+        if (!addressSpace) {
+            return true;
+        }
+        rlimit memory{};
+        if (::getrlimit(RLIMIT_AS, &memory) != 0) {
+            return false;
+        }
+        memory.rlim_cur = *addressSpace;
+        return ::setrlimit(RLIMIT_AS, &memory) == 0;
     }
 
     // Reads the sinks until they end and waits for the child to exit, within
     // the deadline; kills the child at the deadline or once it floods a sink.
     std::string collect(pid_t pid)
     {
-        // Readable once the child has exited. Called directly: glibc 2.36's
-        // <sys/pidfd.h> does not declare pidfd_open with C linkage.
-        const Fd exited = check(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)), "pidfd_open");
+        // Readable once the child has exited, so that poll wakes for the exit
+        // as for output. Where pidfd_open is missing (ENOSYS) or refused
+        // (EPERM, by a seccomp profile), poll wakes every kTick instead. It is
+        // called through syscall(2): Debian's glibc before 2.36-9+deb12u15
+        // declares pidfd_open without C linkage, and older ones lack it.
+        const Fd exited(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
         const auto deadline = std::chrono::steady_clock::now() + kDeadline;
-        const std::array<Sink*, 2> sinks = {&out, &err};
+        int status = 0;
         bool running = true;
         std::string killedFor;
-        while (killedFor.empty() && (running || out.readEnd() >= 0 || err.readEnd() >= 0)) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) {
-                killedFor = kHung;
+        while (running || out.readEnd() >= 0 || err.readEnd() >= 0) {
+            killedFor = watch(running ? exited.get() : -1, running && exited.get() < 0, deadline);
+            if (!killedFor.empty()) {
                 break;
             }
-            // poll skips the entries whose descriptor is negative.
-            std::array<pollfd, 3> watched = {{{running ? exited.get() : -1, POLLIN, 0},
-                                              {out.readEnd(), POLLIN, 0},
-                                              {err.readEnd(), POLLIN, 0}}};
-            if (::poll(watched.data(), watched.size(), static_cast<int>(left.count()) + 1) < 0 &&
-                errno != EINTR) {
-                ADD_FAILURE() << "poll: " << std::strerror(errno);
-                killedFor = "not watched";
-                break;
-            }
-            running = running && watched[0].revents == 0;
-            for (std::size_t i = 0; i < sinks.size(); ++i) {
-                if (watched.at(i + 1).revents != 0) {
-                    sinks.at(i)->readSome();
+            if (running) {
+                const pid_t waited = ::waitpid(pid, &status, WNOHANG);
+                if (waited < 0 && errno != EINTR) {
+                    ADD_FAILURE() << "waitpid: " << std::strerror(errno);
+                    return "not waited for";
                 }
-                if (sinks.at(i)->flooded()) {
-                    killedFor = kFlooded;
-                }
+                running = waited != pid;
             }
         }
-        if (!killedFor.empty()) {
+        if (running) {
             ::kill(pid, SIGKILL);
         }
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0) {
+        while (running && ::waitpid(pid, &status, 0) < 0) {
             if (errno != EINTR) {
                 ADD_FAILURE() << "waitpid: " << std::strerror(errno);
                 return "not waited for";
             }
         }
         return killedFor.empty() ? describe(status) : killedFor;
+    }
+
+    // Waits until exited is readable, a sink has bytes or has ended, or, with
+    // tick, kTick has passed; reads the sinks that are ready. Returns why the
+    // child must be killed, or "".
+    std::string watch(int exited, bool tick, std::chrono::steady_clock::time_point deadline)
+    {
+        auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (wait.count() <= 0) {
+            return kHung;
+        }
+        if (tick) {
+            wait = std::min(wait, kTick);
+        }
+        // poll skips the entries whose descriptor is negative.
+        std::array<pollfd, 3> watched = {
+            {{exited, POLLIN, 0}, {out.readEnd(), POLLIN, 0}, {err.readEnd(), POLLIN, 0}}};
+        if (::poll(watched.data(), watched.size(), static_cast<int>(wait.count()) + 1) < 0 &&
+            errno != EINTR) {
+            ADD_FAILURE() << "poll: " << std::strerror(errno);
+            return "not watched";
+        }
+        const std::array<Sink*, 2> sinks = {&out, &err};
+        for (std::size_t i = 0; i < sinks.size(); ++i) {
+            if (watched.at(i + 1).revents != 0) {
+                sinks.at(i)->readSome();
+            }
+            if (sinks.at(i)->flooded()) {
+                return kFlooded;
+            }
+        }
+        return "";
     }
 };
 
@@ -491,6 +614,9 @@ TEST_P(Output, IsExactlyTheLine)
 {
     Child child;
     child.out = GetParam().make();
+    if (!child.out.unavailable().empty()) {
+        GTEST_SKIP() << child.out.unavailable();
+    }
     expectLine(child.run());
 }
 
@@ -504,7 +630,8 @@ INSTANTIATE_TEST_SUITE_P(Sinks, Output,
 
 TEST(Output, LeavesInOneWrite)
 {
-    // The line of each of several runs writing to one pipe stays whole.
+    // One write(2) keeps the line whole where other writers share the pipe
+    // or socket: the run's single record must be the whole line.
     Child child;
     child.out = Sink::records();
     const Result result = child.run();
@@ -551,28 +678,95 @@ INSTANTIATE_TEST_SUITE_P(
                     Invocation{"Junk", {"wordlist"}, {"=", "NOEQUALS", "WORDLIST=five, six"}}),
     rowName<Invocation>);
 
-TEST(Stdin, Closed)
+// The child's stdin, and the input that waits on it. The test holds the
+// other end open, so a program that read stdin would wait until the deadline
+// or take some of the input.
+struct Input {
+    Fd child; // -1: stdin closed
+    Fd other; // a pipe's write end, or a terminal's master
+    std::string waiting;
+    std::string unavailable;
+};
+
+Input closedStdin()
 {
-    Child child;
-    child.in = -1;
-    expectLine(child.run());
+    return {};
 }
 
-TEST(Stdin, PendingInputIsLeftUnread)
+Input pipeWithInput()
 {
-    // The test holds the write end open, so a program that read stdin to its
-    // end would wait until the deadline.
     Pair pipe = makePipe();
-    const std::string input = "one, two\nthree\n";
-    ASSERT_EQ(::write(pipe.second.get(), input.data(), input.size()),
-              static_cast<ssize_t>(input.size()));
-    Child child;
-    child.in = pipe.first.get();
-    expectLine(child.run());
-
-    pipe.second = Fd();
-    EXPECT_EQ(drain(pipe.first.get()), input);
+    Input input{std::move(pipe.first), std::move(pipe.second), "one, two\nthree\n", ""};
+    if (::write(input.other.get(), input.waiting.data(), input.waiting.size()) !=
+        static_cast<ssize_t>(input.waiting.size())) {
+        ADD_FAILURE() << "write: " << std::strerror(errno);
+    }
+    return input;
 }
+
+// A terminal in its default, canonical mode, where a read waits for a line.
+Input terminalWithTyped(const std::string& typed)
+{
+    Terminal tty = openTerminal();
+    Input input{std::move(tty.slave), std::move(tty.master), typed, tty.unavailable};
+    if (!input.unavailable.empty() || typed.empty()) {
+        return input;
+    }
+    if (::write(input.other.get(), typed.data(), typed.size()) !=
+        static_cast<ssize_t>(typed.size())) {
+        ADD_FAILURE() << "write: " << std::strerror(errno);
+    }
+    // The terminal passes typed input on asynchronously: wait until the
+    // line can be read.
+    pollfd line = {input.child.get(), POLLIN, 0};
+    if (::poll(&line, 1, static_cast<int>(kDeadline / std::chrono::milliseconds(1))) != 1) {
+        ADD_FAILURE() << "the typed line did not reach the terminal";
+    }
+    return input;
+}
+
+Input terminalNothingTyped()
+{
+    return terminalWithTyped("");
+}
+
+Input terminalLineTyped()
+{
+    return terminalWithTyped("y\n");
+}
+
+struct Stdin {
+    const char* name;
+    Input (*make)();
+};
+
+void PrintTo(const Stdin& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class Unread : public testing::TestWithParam<Stdin> {};
+
+TEST_P(Unread, StdinIsLeftAsItWas)
+{
+    Input input = GetParam().make();
+    if (!input.unavailable.empty()) {
+        GTEST_SKIP() << input.unavailable;
+    }
+    Child child;
+    child.in = input.child.get();
+    expectLine(child.run());
+    if (input.child.get() >= 0) {
+        EXPECT_EQ(pending(input.child.get()), static_cast<int>(input.waiting.size()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stdin, Unread,
+                         testing::Values(Stdin{"Closed", closedStdin},
+                                         Stdin{"PipeWithInput", pipeWithInput},
+                                         Stdin{"TerminalNothingTyped", terminalNothingTyped},
+                                         Stdin{"TerminalLineTyped", terminalLineTyped}),
+                         rowName<Stdin>);
 
 // --- Write errors -----------------------------------------------------------
 
@@ -582,6 +776,12 @@ struct Unwritable {
     int flags;
     int error;
 };
+
+const std::array<Unwritable, 3> kUnwritable = {{
+    {"DeviceFull", "/dev/full", O_WRONLY, ENOSPC},
+    {"Closed", nullptr, 0, EBADF},
+    {"OpenReadOnly", "/dev/null", O_RDONLY, EBADF},
+}};
 
 // The program under test. Besides the shipped one: the build whose every
 // successful allocation leaves errno at ENOMEM, and the same build with the
@@ -615,77 +815,103 @@ Child childOf(const Program& program)
     return child;
 }
 
+// Runs child with stdout on sink.
+Result runOn(const Unwritable& sink, Child child)
+{
+    Fd out;
+    if (sink.path != nullptr) {
+        out = openPath(sink.path, sink.flags);
+    }
+    child.out = Sink::given(out.get());
+    return child.run();
+}
+
 class WriteError : public testing::TestWithParam<std::tuple<Unwritable, Program>> {};
 
 TEST_P(WriteError, IsReportedWithStatus1)
 {
     const auto& [sink, program] = GetParam();
-    Fd out;
-    if (sink.path != nullptr) {
-        out = openPath(sink.path, sink.flags);
+    expectDiagnostic(runOn(sink, childOf(program)), writeError(sink.error));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sinks, WriteError,
+                         testing::Combine(testing::ValuesIn(kUnwritable),
+                                          testing::Values(kShipped, kErrnoClobbered,
+                                                          kExhaustedAfterNodes)),
+                         [](const testing::TestParamInfo<WriteError::ParamType>& row) {
+                             return std::string(std::get<0>(row.param).name) + "_" +
+                                    std::get<1>(row.param).name;
+                         });
+
+// A write that fails and raises a signal: SIGPIPE for stdout on a pipe that
+// has no reader, SIGXFSZ for stdout on a file that may grow to 10 bytes,
+// where the first 10 bytes of the line fit. At its default the signal ends
+// the run; ignored or blocked, it leaves the write error to report.
+enum class Disposition { Default, Ignored, Blocked };
+
+struct SignalCase {
+    const char* name;
+    int signal;
+    int error;
+    Disposition disposition;
+};
+
+void PrintTo(const SignalCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+constexpr rlim_t kFileSize = 10;
+
+// A run of the case, with stdout on brokenPipe where the signal is SIGPIPE.
+Child signalChild(const SignalCase& row, int brokenPipe)
+{
+    Child child;
+    if (row.signal == SIGPIPE) {
+        child.out = Sink::given(brokenPipe);
+    } else {
+        child.fileSize = kFileSize;
     }
-    Child child = childOf(program);
-    child.out = Sink::given(out.get());
-    expectDiagnostic(child.run(), writeError(sink.error));
+    if (row.disposition == Disposition::Ignored) {
+        child.ignored = {row.signal};
+    } else if (row.disposition == Disposition::Blocked) {
+        child.blocked = {row.signal};
+    }
+    return child;
+}
+
+class WriteSignal : public testing::TestWithParam<SignalCase> {};
+
+TEST_P(WriteSignal, EndsTheRunOrLeavesTheErrorToReport)
+{
+    const SignalCase& row = GetParam();
+    if (row.signal == SIGXFSZ && hardLimit(RLIMIT_FSIZE) < kFileSize) {
+        GTEST_SKIP() << "the hard file-size limit is below " << kFileSize << " bytes";
+    }
+    Pair pipe = makePipe();
+    pipe.first = Fd();
+    const Result result = signalChild(row, pipe.second.get()).run();
+    if (row.disposition == Disposition::Default) {
+        EXPECT_EQ(result.status, describe(row.signal));
+        EXPECT_EQ(result.err, "");
+    } else {
+        expectDiagnostic(result, writeError(row.error));
+    }
+    if (row.signal == SIGXFSZ) {
+        EXPECT_EQ(result.out, kLine.substr(0, kFileSize));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Sinks, WriteError,
-    testing::Combine(testing::Values(Unwritable{"DeviceFull", "/dev/full", O_WRONLY, ENOSPC},
-                                     Unwritable{"Closed", nullptr, 0, EBADF},
-                                     Unwritable{"OpenReadOnly", "/dev/null", O_RDONLY, EBADF}),
-                     testing::Values(kShipped, kErrnoClobbered, kExhaustedAfterNodes)),
-    [](const testing::TestParamInfo<WriteError::ParamType>& row) {
-        return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name;
-    });
-
-// A run with stdout on a pipe that has no reader.
-Result runOnBrokenPipe(bool sigpipeIgnored)
-{
-    Pair pipe = makePipe();
-    pipe.first = Fd();
-    Child child;
-    child.out = Sink::given(pipe.second.get());
-    child.sigpipeIgnored = sigpipeIgnored;
-    return child.run();
-}
-
-TEST(WriteError, BrokenPipeWithSigpipeIgnored)
-{
-    expectDiagnostic(runOnBrokenPipe(true), writeError(EPIPE));
-}
-
-TEST(WriteError, BrokenPipeKillsWithSigpipeByDefault)
-{
-    const Result result = runOnBrokenPipe(false);
-    EXPECT_EQ(result.status, describe(SIGPIPE));
-    EXPECT_EQ(result.err, "");
-}
-
-// A run with stdout on a file that may grow to 10 bytes: the first 10 bytes
-// of the line fit, and the write of the rest fails with EFBIG and raises
-// SIGXFSZ.
-Result runOverFileSizeLimit(bool sigxfszIgnored)
-{
-    Child child;
-    child.fileSize = 10;
-    child.sigxfszIgnored = sigxfszIgnored;
-    Result result = child.run();
-    EXPECT_EQ(result.out, kLine.substr(0, 10));
-    return result;
-}
-
-TEST(WriteError, FileSizeLimitKillsWithSigxfszByDefault)
-{
-    const Result result = runOverFileSizeLimit(false);
-    EXPECT_EQ(result.status, describe(SIGXFSZ));
-    EXPECT_EQ(result.err, "");
-}
-
-TEST(WriteError, FileSizeLimitWithSigxfszIgnored)
-{
-    expectDiagnostic(runOverFileSizeLimit(true), writeError(EFBIG));
-}
+    Signals, WriteSignal,
+    testing::Values(SignalCase{"BrokenPipe", SIGPIPE, EPIPE, Disposition::Default},
+                    SignalCase{"BrokenPipeSigpipeIgnored", SIGPIPE, EPIPE, Disposition::Ignored},
+                    SignalCase{"BrokenPipeSigpipeBlocked", SIGPIPE, EPIPE, Disposition::Blocked},
+                    SignalCase{"FileSizeLimit", SIGXFSZ, EFBIG, Disposition::Default},
+                    SignalCase{"FileSizeLimitSigxfszIgnored", SIGXFSZ, EFBIG, Disposition::Ignored},
+                    SignalCase{"FileSizeLimitSigxfszBlocked", SIGXFSZ, EFBIG,
+                               Disposition::Blocked}),
+    rowName<SignalCase>);
 
 TEST(WriteError, StatusAloneTellsWhenStderrFailsToo)
 {
@@ -698,6 +924,37 @@ TEST(WriteError, StatusAloneTellsWhenStderrFailsToo)
     }
 }
 
+// Fills a non-blocking pipe until a write of one byte would block; returns
+// how many bytes it holds.
+std::size_t fill(int fd)
+{
+    std::size_t filled = 0;
+    const std::string chunk(4096, 'x');
+    for (const std::size_t size : {chunk.size(), std::size_t{1}}) {
+        ssize_t n = 0;
+        while ((n = ::write(fd, chunk.data(), size)) > 0) {
+            filled += static_cast<std::size_t>(n);
+        }
+        if (errno != EAGAIN) {
+            ADD_FAILURE() << "write: " << std::strerror(errno);
+        }
+    }
+    return filled;
+}
+
+TEST(WriteError, StderrOnAFullNonBlockingPipeIsNotRetried)
+{
+    const Fd full = openPath("/dev/full", O_WRONLY);
+    Pair pipe = makePipe();
+    ASSERT_EQ(::fcntl(pipe.second.get(), F_SETFL, O_NONBLOCK), 0) << std::strerror(errno);
+    const std::size_t filled = fill(pipe.second.get());
+    Child child;
+    child.out = Sink::given(full.get());
+    child.err = Sink::given(pipe.second.get());
+    EXPECT_EQ(child.run().status, kExit1);
+    EXPECT_EQ(pending(pipe.first.get()), static_cast<int>(filled));
+}
+
 TEST(WriteError, StderrOnBrokenPipeKillsWithSigpipe)
 {
     const Fd full = openPath("/dev/full", O_WRONLY);
@@ -707,6 +964,55 @@ TEST(WriteError, StderrOnBrokenPipeKillsWithSigpipe)
     child.out = Sink::given(full.get());
     child.err = Sink::given(pipe.second.get());
     EXPECT_EQ(child.run().status, describe(SIGPIPE));
+}
+
+// A locale that translates the C library's messages, or "" where none is
+// installed.
+std::string translatingLocale()
+{
+    for (const char* name : {"fr_FR.UTF-8", "de_DE.UTF-8", "es_ES.UTF-8"}) {
+        const locale_t locale = ::newlocale(LC_ALL_MASK, name, nullptr);
+        if (locale == nullptr) {
+            continue;
+        }
+        const bool translates = std::string(::strerror_l(ENOSPC, locale)) != std::strerror(ENOSPC);
+        ::freelocale(locale);
+        if (translates) {
+            return name;
+        }
+    }
+    return "";
+}
+
+// The second run wrote the same diagnostic as the first, and ended the same way.
+void expectSame(const Result& plain, const Result& localized, const std::string& what)
+{
+    EXPECT_EQ(localized.errWrites, plain.errWrites) << what;
+    EXPECT_EQ(localized.status, plain.status) << what;
+}
+
+TEST(Diagnostics, AreTheSameUnderATranslatingLocale)
+{
+    const std::string locale = translatingLocale();
+    if (locale.empty()) {
+        GTEST_SKIP() << "no installed locale translates the C library's messages (Debian: "
+                        "locales and libc-l10n, then localedef -i fr_FR -f UTF-8 fr_FR.UTF-8)";
+    }
+    const std::vector<std::string> settings = {"LANG=" + locale, "LC_ALL=" + locale,
+                                               "LC_MESSAGES=" + locale};
+    const auto translated = [&settings](Child child) {
+        child.env.insert(child.env.end(), settings.begin(), settings.end());
+        return child;
+    };
+    for (const Unwritable& sink : kUnwritable) {
+        const Result plain = runOn(sink, Child());
+        EXPECT_EQ(plain.errWrites, std::vector<std::string>{writeError(sink.error)}) << sink.name;
+        expectSame(plain, runOn(sink, translated(Child())), sink.name + (" under " + locale));
+    }
+    const Program exhausted{"", WORDLIST_FAILING_NEW_PATH, {"WORDLIST_FAIL_NEW=1"}};
+    const Result plain = childOf(exhausted).run();
+    EXPECT_EQ(plain.errWrites, std::vector<std::string>{kOutOfMemory});
+    expectSame(plain, translated(childOf(exhausted)).run(), "out of memory under " + locale);
 }
 
 // --- Allocation failure -----------------------------------------------------
@@ -730,17 +1036,19 @@ INSTANTIATE_TEST_SUITE_P(Node, OutOfMemory, testing::Values(1U, 2U, 3U, 4U),
 
 TEST(OutOfMemory, NoAllocationAfterTheNodes)
 {
-    // The four nodes are the program's only allocations: a free store that
-    // is exhausted once they are made changes nothing.
+    // The four nodes are the program's only operator new calls: a free store
+    // that is exhausted once they are made changes nothing.
     expectLine(childOf(kExhaustedAfterNodes).run());
 }
 
 // How a run under an address-space limit ended.
-enum class Outcome { NotMapped, LoaderFailed, OutOfMemory, Line, Other };
+enum class Outcome { KilledEarly, LoaderFailed, OutOfMemory, Line, Other };
 
-// The kernel kills a program it cannot map, and the dynamic loader exits with
-// status 127; neither writes on stdout. A kill counts as not mapped only
-// before the loader has ever run, below the limits it needs.
+// Under the lowest limits the kernel cannot map the program, or, a little
+// higher, the dynamic loader dies by SIGSEGV at its first allocation; both
+// end the run silently, and count as KilledEarly, but only below the limits
+// where the loader has once reported its failure with status 127. Neither
+// writes on stdout.
 Outcome outcome(const Result& result, bool loaderHasRun)
 {
     if (result.status == kExit0 && result.out == kLine && result.err.empty()) {
@@ -758,7 +1066,7 @@ Outcome outcome(const Result& result, bool loaderHasRun)
     const bool killed = result.status == describe(SIGSEGV) || result.status == describe(SIGKILL);
     const bool notStarted = result.status.rfind("not started", 0) == 0;
     if (!loaderHasRun && result.err.empty() && (killed || notStarted)) {
-        return Outcome::NotMapped;
+        return Outcome::KilledEarly;
     }
     return Outcome::Other;
 }
@@ -766,11 +1074,14 @@ Outcome outcome(const Result& result, bool loaderHasRun)
 // Runs the shipped program under address-space limits that rise in 8 KiB
 // steps, from too little for the kernel to map it, through the limits where
 // the dynamic loader fails and then those where main runs out of memory, to
-// enough to print the line 16 times in a row. No run may end otherwise.
+// enough to print the line 16 times in a row. No run may end otherwise. The
+// limits stay below the inherited hard limit: where that is too low to reach
+// the end, the test skips.
 TEST(OutOfMemory, UnderAnAddressSpaceLimitNoRunAborts)
 {
 #if WORDLIST_LINKED_STATICALLY
-    GTEST_SKIP() << "a static binary dies inside the C library's start-up under a low limit";
+    GTEST_SKIP() << "a static binary never reaches main under a low limit: it exits 127 or dies "
+                    "by SIGSEGV in the C library's start-up, also above limits where it exits 127";
 #elif defined(WORDLIST_TEST_ASAN)
     GTEST_SKIP() << "AddressSanitizer cannot reserve its shadow memory under a low limit";
 #endif
@@ -781,8 +1092,13 @@ TEST(OutOfMemory, UnderAnAddressSpaceLimitNoRunAborts)
         return runs.at(static_cast<std::size_t>(ended));
     };
     unsigned linesInARow = 0;
+    const rlim_t hard = hardLimit(RLIMIT_AS);
     for (rlim_t limit = 0; linesInARow < 16; limit += kStep) {
         ASSERT_LE(limit, kMost) << "no run printed the line";
+        if (limit > hard) {
+            GTEST_SKIP() << "the sweep needs address-space limits above the hard limit of " << hard
+                         << " bytes";
+        }
         Child child;
         child.addressSpace = limit;
         const Result result = child.run();
@@ -793,7 +1109,8 @@ TEST(OutOfMemory, UnderAnAddressSpaceLimitNoRunAborts)
         ++count(ended);
         linesInARow = ended == Outcome::Line ? linesInARow + 1 : 0;
     }
-    std::cout << "runs: " << count(Outcome::NotMapped) << " not mapped by the kernel, "
+    std::cout << "runs: " << count(Outcome::KilledEarly)
+              << " killed before the loader could report (not mapped, or the loader crashed), "
               << count(Outcome::LoaderFailed) << " failed in the loader, "
               << count(Outcome::OutOfMemory) << " out of memory, " << count(Outcome::Line)
               << " printed the line\n";
