@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The wordlist authors
 # SPDX-License-Identifier: MIT
+
 # Start-up cost of built wordlist binaries, measured side by side in one run
 # with /bin/echo printing the same line and with a floor: a static C program
-# whose whole work is one write(2) of the same 22 bytes. It prints, for each:
+# whose whole work is one write(2) of the same 22 bytes. Each is timed as a cp
+# copy, made the same way for all. It prints, for each:
 #   - user-space instructions from start to exit (valgrind --tool=callgrind),
-#     which repeat exactly for the same binary and environment;
+#     which repeat exactly for the same binary and environment; valgrind
+#     adds its own variables to that environment (see bench/README.md);
 #   - the median wall time of one run over ROUNDS interleaved rounds
 #     (each wordlist, echo, floor, then again), so that drift falls on all;
 #   - peak resident memory (/usr/bin/time -f %M), the median of 5 runs;
 # with the ratios to the floor and to echo, and the start-up targets, which
-# the first WORDLIST is held to.
+# the first WORDLIST is held to. It takes any number of WORDLISTs.
 # Every program runs with stdout on /dev/null and the same environment, which
 # holds only LANG=C.UTF-8: a user's shell has a locale, as every Debian
 # system has that one; echo honours it, the other programs never look.
@@ -41,30 +44,38 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 step="build the floor and the timer"
-cc -O2 -static -o "$work/floor" "$here/floor.c"
+cc -O2 -static -o "$work/floor.out" "$here/floor.c"
 cc -O2 -o "$work/walltime" "$here/walltime.c"
 
+# Every program timed is a cp copy, made the same way: a file just written by
+# the linker starts measurably slower than a copy of its bytes, and an
+# installed binary is a copy. The copies' paths have the same length.
 names=()
 commands=()
-step="check that each wordlist prints the line"
-for wordlist in "$@"; do
-    path=$(realpath -e -- "$wordlist")
-    line=$("${environment[@]}" "$path")
-    [[ $line == "four, three, two, one" ]] || fail "$wordlist does not print the line"
+step="copy the programs"
+for wordlist in "$@" /bin/echo "$work/floor.out"; do
+    copy=$(printf '%s/%03d' "$work" ${#commands[@]})
+    cp -- "$wordlist" "$copy"
     names+=("$wordlist")
-    commands+=("$path")
+    commands+=("$copy")
 done
-names+=(echo floor)
+names[-2]=echo
+names[-1]=floor
 count=${#names[@]}
 echo_=$((count - 2))
 floor=$((count - 1))
 
+step="check that each wordlist prints the line"
+for ((i = 0; i < echo_; ++i)); do
+    line=$("${environment[@]}" "${commands[i]}")
+    [[ $line == "four, three, two, one" ]] || fail "${names[i]} does not print the line"
+done
+
 command_of() { # INDEX: sets run to that program and its arguments
-    case $1 in
-        "$echo_") run=(/bin/echo four, three, two, one) ;;
-        "$floor") run=("$work/floor") ;;
-        *) run=("${commands[$1]}") ;;
-    esac
+    run=("${commands[$1]}")
+    if (($1 == echo_)); then
+        run+=(four, three, two, one)
+    fi
 }
 
 declare -a ir rss

@@ -22,8 +22,6 @@
 
 extern char** environ;
 
-enum { MAX_PROGRAMS = 8 };
-
 static const double MICROSECONDS_PER_SECOND = 1e6;
 static const double NANOSECONDS_PER_MICROSECOND = 1e3;
 
@@ -52,9 +50,9 @@ static int compare(const void* a, const void* b) /* NOLINT(bugprone-easily-swapp
 }
 
 /* Splits argv[2...] into programs at each "--", which becomes the NULL that
-   ends the arguments of the program before it. Returns how many there are,
-   or 0 where one is empty or there are more than MAX_PROGRAMS. */
-static int split(int argc, char** argv, char** programs[MAX_PROGRAMS])
+   ends the arguments of the program before it, and points programs[p] at the
+   first word of each. Returns how many there are, or 0 where one is empty. */
+static int split(int argc, char** argv, char** programs[])
 {
     int count = 0;
     for (int i = 2; i < argc; ++i) {
@@ -65,9 +63,6 @@ static int split(int argc, char** argv, char** programs[MAX_PROGRAMS])
             }
             argv[i] = NULL;
         } else if (starts) {
-            if (count == MAX_PROGRAMS) {
-                return 0;
-            }
             programs[count++] = &argv[i];
         }
     }
@@ -118,18 +113,23 @@ static int measure(int count, char** programs[], long runs, double* times)
 
 int main(int argc, char** argv)
 {
-    char** programs[MAX_PROGRAMS];
+    /* There are fewer programs than arguments. */
+    char*** programs = malloc(sizeof(char**) * (size_t)argc);
+    if (programs == NULL) {
+        return fail(1, "malloc", strerror(errno));
+    }
     const long runs = argc < 2 ? 0 : strtol(argv[1], NULL, 10);
     const int count = split(argc, argv, programs);
     if (runs < 1 || count == 0) {
-        (void)fprintf(stderr,
-                      "usage: walltime RUNS PROGRAM [ARG...] [-- PROGRAM [ARG...]]...\n"
-                      "RUNS is positive, and there are 1 to %d programs\n",
-                      MAX_PROGRAMS);
+        (void)fputs("usage: walltime RUNS PROGRAM [ARG...] [-- PROGRAM [ARG...]]...\n"
+                    "RUNS is positive\n",
+                    stderr);
+        free(programs);
         return 2;
     }
     double* times = malloc(sizeof(double) * (size_t)runs * (size_t)count);
     if (times == NULL) {
+        free(programs);
         return fail(1, "malloc", strerror(errno));
     }
     int status = measure(count, programs, runs, times);
@@ -142,5 +142,6 @@ int main(int argc, char** argv)
         }
     }
     free(times);
+    free(programs);
     return status;
 }
