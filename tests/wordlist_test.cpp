@@ -128,6 +128,12 @@ Pair makePipe()
     return {Fd(ends[0]), Fd(ends[1])};
 }
 
+// The write end of a pipe whose read end is closed.
+Fd brokenPipe()
+{
+    return std::move(makePipe().second);
+}
+
 // A pseudo-terminal, or the reason there is none: a build host may have no
 // devpts, or may refuse to open it.
 struct Terminal {
@@ -888,9 +894,8 @@ TEST_P(WriteSignal, EndsTheRunOrLeavesTheErrorToReport)
     if (row.signal == SIGXFSZ && hardLimit(RLIMIT_FSIZE) < kFileSize) {
         GTEST_SKIP() << "the hard file-size limit is below " << kFileSize << " bytes";
     }
-    Pair pipe = makePipe();
-    pipe.first = Fd();
-    const Result result = signalChild(row, pipe.second.get()).run();
+    const Fd pipe = brokenPipe();
+    const Result result = signalChild(row, pipe.get()).run();
     if (row.disposition == Disposition::Default) {
         EXPECT_EQ(result.status, describe(row.signal));
         EXPECT_EQ(result.err, "");
@@ -958,11 +963,10 @@ TEST(WriteError, StderrOnAFullNonBlockingPipeIsNotRetried)
 TEST(WriteError, StderrOnBrokenPipeKillsWithSigpipe)
 {
     const Fd full = openPath("/dev/full", O_WRONLY);
-    Pair pipe = makePipe();
-    pipe.first = Fd();
+    const Fd pipe = brokenPipe();
     Child child;
     child.out = Sink::given(full.get());
-    child.err = Sink::given(pipe.second.get());
+    child.err = Sink::given(pipe.get());
     EXPECT_EQ(child.run().status, describe(SIGPIPE));
 }
 
