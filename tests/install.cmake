@@ -1,32 +1,44 @@
 # SPDX-FileCopyrightText: 2026 The wordlist authors
 # SPDX-License-Identifier: MIT
 
-# Installs the configuration CONFIG of the build in BUILD_DIR into the
-# staging directory STAGE, as a package build does with DESTDIR, whatever
-# DESTDIR the caller has set, and checks what lands at BINDIR and MANDIR below
-# it: the binary BUILT, which must run and print the line, and the manual page.
-file(REMOVE_RECURSE "${STAGE}")
+# Installs the configuration CONFIG of the build in BUILD_DIR, as a package
+# build does with DESTDIR, whatever DESTDIR the caller has set, into a staging
+# directory of this run's own below STAGES, so that runs at the same time
+# leave each other alone. Checks what lands at BINDIR and MANDIR below it: the
+# binary BUILT, which must run and print the line, and the manual page.
+file(MAKE_DIRECTORY "${STAGES}")
+execute_process(COMMAND mktemp -d "${STAGES}/run-XXXXXX"
+                OUTPUT_VARIABLE stage OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "mktemp -d ${STAGES}/run-XXXXXX failed: ${status}")
+endif()
+
+function(fail why)
+  file(REMOVE_RECURSE "${stage}")
+  message(FATAL_ERROR "${why}")
+endfunction()
+
 set(config)
 if(CONFIG)
   set(config --config "${CONFIG}")
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} -E env "DESTDIR=${STAGE}"
+execute_process(COMMAND ${CMAKE_COMMAND} -E env "DESTDIR=${stage}"
                         ${CMAKE_COMMAND} --install "${BUILD_DIR}" ${config}
                 OUTPUT_QUIET RESULT_VARIABLE status TIMEOUT 60)
 if(NOT status EQUAL 0)
-  message(FATAL_ERROR "cmake --install failed: ${status}")
+  fail("cmake --install failed: ${status}")
 endif()
 
-set(binary "${STAGE}${BINDIR}/wordlist")
-foreach(file "${binary}" "${STAGE}${MANDIR}/man1/wordlist.1")
+set(binary "${stage}${BINDIR}/wordlist")
+foreach(file "${binary}" "${stage}${MANDIR}/man1/wordlist.1")
   if(NOT EXISTS "${file}")
-    message(FATAL_ERROR "not installed: ${file}")
+    fail("not installed: ${file}")
   endif()
 endforeach()
 file(SHA256 "${binary}" installed)
 file(SHA256 "${BUILT}" built)
 if(NOT installed STREQUAL built)
-  message(FATAL_ERROR "${binary} is not ${BUILT}, the configuration under test")
+  fail("${binary} is not ${BUILT}, the configuration under test")
 endif()
 
 # head bounds what a faulty binary could write, and TIMEOUT how long it runs.
@@ -34,6 +46,6 @@ execute_process(COMMAND "${binary}" COMMAND head -c 4096 RESULTS_VARIABLE status
                 OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 10)
 list(GET statuses 0 status)
 if(NOT status EQUAL 0 OR NOT out STREQUAL "four, three, two, one\n" OR NOT err STREQUAL "")
-  message(FATAL_ERROR "installed wordlist: status ${status}, stdout '${out}', stderr '${err}'")
+  fail("installed wordlist: status ${status}, stdout '${out}', stderr '${err}'")
 endif()
-file(REMOVE_RECURSE "${STAGE}")
+file(REMOVE_RECURSE "${stage}")

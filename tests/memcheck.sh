@@ -50,10 +50,11 @@ expect 1 "stdout full, stderr full" "$wordlist" >/dev/full 2>/dev/full
 # A pipe with no reader: the FIFO is opened for writing while a reader holds
 # it, and that reader then closed.
 mkfifo "$work/fifo"
+# shellcheck disable=SC2094 # both ends of one FIFO are opened on purpose
 exec {reader}<>"$work/fifo" {writer}>"$work/fifo" {reader}<&-
-expect 141 "broken pipe, killed by SIGPIPE" "$wordlist" >&"$writer" 2>/dev/null
+expect 141 "broken pipe, killed by SIGPIPE" "$wordlist" 1>&"$writer" 2>/dev/null
 expect 1 "broken pipe, SIGPIPE ignored" "$wordlist" env --ignore-signal=PIPE \
-    >&"$writer" 2>/dev/null
+    1>&"$writer" 2>/dev/null
 exec {writer}>&-
 
 # A file already at the file-size limit, 64 KiB, which leaves room for

@@ -1,13 +1,15 @@
 // SPDX-FileCopyrightText: 2026 The wordlist authors
 // SPDX-License-Identifier: MIT
 
-// Replaces the global operator new for the allocation-failure tests. With
-// WORDLIST_FAIL_NEW=k in the environment, the k-th call and every later one
-// find the free store exhausted: like the standard operator new, each calls
-// the installed new-handler until that handler ends the process, and throws
-// std::bad_alloc only where none is installed. Unset or 0, no call fails.
-// Every allocation that succeeds leaves errno at ENOMEM, as glibc's malloc
-// may, so that a program that reads errno too late reads the wrong reason.
+// Replaces every replaceable form of the global operator new and delete, for
+// the allocation-failure tests. With WORDLIST_FAIL_NEW=k in the environment,
+// the k-th call of any form and every later one find the free store
+// exhausted: like the standard operator new, each calls the installed
+// new-handler until that handler ends the process, and where none is
+// installed, the throwing forms throw std::bad_alloc and the nothrow forms
+// return null. Unset or 0, no call fails. Every allocation that succeeds
+// leaves errno at ENOMEM, as glibc's malloc may, so that a program that reads
+// errno too late reads the wrong reason.
 
 #include <cerrno>
 #include <cstddef>
@@ -19,7 +21,7 @@ namespace {
 unsigned long firstFailingCall()
 {
     static const unsigned long k = [] {
-        const char* value = std::getenv("WORDLIST_FAIL_NEW");
+        const char* value = std::getenv("WORDLIST_FAIL_NEW"); // NOLINT(concurrency-mt-unsafe)
         return value == nullptr ? 0UL : std::strtoul(value, nullptr, 10);
     }();
     return k;
@@ -27,14 +29,24 @@ unsigned long firstFailingCall()
 
 unsigned long calls = 0;
 
-} // namespace
+void* tryAllocate(std::size_t size, std::size_t alignment)
+{
+    if (size == 0) {
+        size = 1;
+    }
+    if (alignment <= alignof(std::max_align_t)) {
+        return std::malloc(size); // NOLINT(cppcoreguidelines-no-malloc)
+    }
+    // aligned_alloc takes a size that is a multiple of the alignment.
+    return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+}
 
-void* operator new(std::size_t size)
+void* allocate(std::size_t size, std::size_t alignment)
 {
     const bool exhausted = firstFailingCall() != 0 && ++calls >= firstFailingCall();
     for (;;) {
         if (!exhausted) {
-            if (void* p = std::malloc(size == 0 ? 1 : size)) {
+            if (void* p = tryAllocate(size, alignment)) {
                 errno = ENOMEM;
                 return p;
             }
@@ -49,13 +61,129 @@ void* operator new(std::size_t size)
     }
 }
 
-// Memory from the operator new above comes from malloc, so it goes back there.
+void* allocateOrNull(std::size_t size, std::size_t alignment) noexcept
+{
+    try {
+        return allocate(size, alignment);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+std::size_t value(std::align_val_t alignment)
+{
+    return static_cast<std::size_t>(alignment);
+}
+
+// Memory from every form above comes from malloc or aligned_alloc, so it goes
+// back to free.
+void release(void* p) noexcept
+{
+    std::free(p); // NOLINT(cppcoreguidelines-no-malloc)
+}
+
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    return allocate(size, 0);
+}
+
+void* operator new[](std::size_t size)
+{
+    return allocate(size, 0);
+}
+
+void* operator new(std::size_t size, const std::nothrow_t& /*tag*/) noexcept
+{
+    return allocateOrNull(size, 0);
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t& /*tag*/) noexcept
+{
+    return allocateOrNull(size, 0);
+}
+
+void* operator new(std::size_t size, std::align_val_t alignment)
+{
+    return allocate(size, value(alignment));
+}
+
+void* operator new[](std::size_t size, std::align_val_t alignment)
+{
+    return allocate(size, value(alignment));
+}
+
+void* operator new(std::size_t size, std::align_val_t alignment,
+                   const std::nothrow_t& /*tag*/) noexcept
+{
+    return allocateOrNull(size, value(alignment));
+}
+
+void* operator new[](std::size_t size, std::align_val_t alignment,
+                     const std::nothrow_t& /*tag*/) noexcept
+{
+    return allocateOrNull(size, value(alignment));
+}
+
 void operator delete(void* p) noexcept
 {
-    std::free(p);
+    release(p);
+}
+
+void operator delete[](void* p) noexcept
+{
+    release(p);
 }
 
 void operator delete(void* p, std::size_t /*size*/) noexcept
 {
-    std::free(p);
+    release(p);
+}
+
+void operator delete[](void* p, std::size_t /*size*/) noexcept
+{
+    release(p);
+}
+
+void operator delete(void* p, const std::nothrow_t& /*tag*/) noexcept
+{
+    release(p);
+}
+
+void operator delete[](void* p, const std::nothrow_t& /*tag*/) noexcept
+{
+    release(p);
+}
+
+void operator delete(void* p, std::align_val_t /*alignment*/) noexcept
+{
+    release(p);
+}
+
+void operator delete[](void* p, std::align_val_t /*alignment*/) noexcept
+{
+    release(p);
+}
+
+void operator delete(void* p, std::size_t /*size*/, std::align_val_t /*alignment*/) noexcept
+{
+    release(p);
+}
+
+void operator delete[](void* p, std::size_t /*size*/, std::align_val_t /*alignment*/) noexcept
+{
+    release(p);
+}
+
+void operator delete(void* p, std::align_val_t /*alignment*/,
+                     const std::nothrow_t& /*tag*/) noexcept
+{
+    release(p);
+}
+
+void operator delete[](void* p, std::align_val_t /*alignment*/,
+                       const std::nothrow_t& /*tag*/) noexcept
+{
+    release(p);
 }

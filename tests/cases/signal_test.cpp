@@ -1,0 +1,162 @@
+// SPDX-FileCopyrightText: 2026 The wordlist authors
+// SPDX-License-Identifier: MIT
+
+// Writes that raise a signal: SIGPIPE for a pipe that has no reader, SIGXFSZ
+// for a regular file at the file-size limit, on stdout and on stderr. At its
+// default the signal ends the run, after the bytes that fit; ignored or
+// blocked, it leaves the write error to report.
+
+#include "wordlist.h"
+
+#include <fcntl.h>
+
+#include <csignal>
+#include <tuple>
+
+namespace {
+
+using cases::kLine;
+using cases::wordlist;
+using cases::writeError;
+using harness::endedAs;
+using harness::Fd;
+using harness::Sink;
+using harness::stderrWrites;
+using harness::wroteOnStderr;
+using harness::wroteOnStdout;
+using testing::AllOf;
+
+// The room left under the file-size limit: the first 10 bytes fit.
+constexpr rlim_t kRoom = 10;
+
+// A run set up to hit the signal, and the descriptors it needs kept open.
+struct Arranged {
+    harness::Child child = wordlist();
+    Fd out;
+    Fd err;
+};
+
+Arranged stdoutBrokenPipe()
+{
+    Arranged setup;
+    setup.out = harness::brokenPipe();
+    setup.child.out = Sink::given(setup.out.get());
+    return setup;
+}
+
+Arranged stdoutAtTheLimit()
+{
+    Arranged setup;
+    setup.child.fileSize = kRoom;
+    return setup;
+}
+
+// On stderr, after a write error on stdout.
+Arranged stderrBrokenPipe()
+{
+    Arranged setup;
+    setup.out = harness::openPath("/dev/full", O_WRONLY);
+    setup.err = harness::brokenPipe();
+    setup.child.out = Sink::given(setup.out.get());
+    setup.child.err = Sink::given(setup.err.get());
+    return setup;
+}
+
+Arranged stderrAtTheLimit()
+{
+    Arranged setup;
+    setup.out = harness::openPath("/dev/full", O_WRONLY);
+    setup.child.out = Sink::given(setup.out.get());
+    setup.child.err = Sink::file();
+    setup.child.fileSize = kRoom;
+    return setup;
+}
+
+struct SignalCase {
+    const char* name;
+    Arranged (*setUp)();
+    int signal;
+    std::string out;                         // on stdout, either way
+    std::string errKilled;                   // on stderr, where the signal ends the run
+    std::string errReported;                 // on stderr, where it is ignored or blocked
+    std::vector<std::string> writesReported; // the same, write by write, on a records sink
+};
+
+void PrintTo(const SignalCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+const std::string kReportedPipe = writeError(EPIPE);
+const std::string kReportedFileSize = writeError(EFBIG);
+const std::string kFit(kLine.substr(0, kRoom));
+const std::string kMessageFit = kReportedFileSize.substr(0, kRoom);
+
+const std::vector<SignalCase> kCases = {
+    {"StdoutBrokenPipe", stdoutBrokenPipe, SIGPIPE, "", "", kReportedPipe, {kReportedPipe}},
+    {"StdoutAtTheFileSizeLimit",
+     stdoutAtTheLimit,
+     SIGXFSZ,
+     kFit,
+     "",
+     kReportedFileSize,
+     {kReportedFileSize}},
+    {"StderrBrokenPipe", stderrBrokenPipe, SIGPIPE, "", "", "", {}},
+    {"StderrAtTheFileSizeLimit", stderrAtTheLimit, SIGXFSZ, "", kMessageFit, kMessageFit, {}},
+};
+
+bool fileSizeLimitTooLow()
+{
+    return harness::hardLimit(RLIMIT_FSIZE) < kRoom;
+}
+
+class SignalAtItsDefault : public testing::TestWithParam<SignalCase> {};
+
+TEST_P(SignalAtItsDefault, EndsTheRunAfterTheBytesThatFit)
+{
+    if (fileSizeLimitTooLow()) {
+        GTEST_SKIP() << "the hard file-size limit is below " << kRoom << " bytes";
+    }
+    const SignalCase& row = GetParam();
+    Arranged setup = row.setUp();
+    EXPECT_THAT(setup.child.run(), AllOf(endedAs(harness::killedBy(row.signal)),
+                                         wroteOnStdout(row.out), wroteOnStderr(row.errKilled)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalAtItsDefault, testing::ValuesIn(kCases),
+                         cases::rowName<SignalCase>);
+
+enum class Disposition { Ignored, Blocked };
+
+void PrintTo(Disposition disposition, std::ostream* os)
+{
+    *os << (disposition == Disposition::Ignored ? "Ignored" : "Blocked");
+}
+
+class SignalIgnoredOrBlocked : public testing::TestWithParam<std::tuple<SignalCase, Disposition>> {
+};
+
+TEST_P(SignalIgnoredOrBlocked, LeavesTheWriteErrorToReport)
+{
+    if (fileSizeLimitTooLow()) {
+        GTEST_SKIP() << "the hard file-size limit is below " << kRoom << " bytes";
+    }
+    const auto& [row, disposition] = GetParam();
+    Arranged setup = row.setUp();
+    (disposition == Disposition::Ignored ? setup.child.ignored
+                                         : setup.child.blocked) = {row.signal};
+    EXPECT_THAT(setup.child.run(),
+                AllOf(endedAs(harness::exitedWith(1)), wroteOnStdout(row.out),
+                      wroteOnStderr(row.errReported), stderrWrites(row.writesReported)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalIgnoredOrBlocked,
+                         testing::Combine(testing::ValuesIn(kCases),
+                                          testing::Values(Disposition::Ignored,
+                                                          Disposition::Blocked)),
+                         [](const testing::TestParamInfo<SignalIgnoredOrBlocked::ParamType>& row) {
+                             return std::string(std::get<0>(row.param).name) + "_" +
+                                    testing::PrintToString(std::get<1>(row.param));
+                         });
+
+} // namespace

@@ -1,0 +1,65 @@
+// SPDX-FileCopyrightText: 2026 The wordlist authors
+// SPDX-License-Identifier: MIT
+
+// What every case file shares: the program under test, its build with the
+// failing allocator, the bytes it should write, and matchers on a run.
+
+#ifndef WORDLIST_TESTS_CASES_WORDLIST_H
+#define WORDLIST_TESTS_CASES_WORDLIST_H
+
+#include "harness.h"
+#include "matchers.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cases {
+
+constexpr std::string_view kLine = "four, three, two, one\n";
+constexpr std::string_view kOutOfMemory = "wordlist: out of memory\n";
+// "wordlist: write error: " and the C library's reason for error.
+std::string writeError(int error);
+
+// The program under test: the one named by WORDLIST_TEST_BINARY in the
+// environment, such as an installed /usr/bin/wordlist, or else the one built
+// here.
+const std::string& programUnderTest();
+// Why the build with the failing allocator cannot stand in for the program
+// under test, or "" where it can: it is main.cpp as built here.
+std::string failingNewUnavailable();
+// Whether the program under test has no program interpreter.
+bool linkedStatically();
+
+// A run of the program under test as a user starts it: argv[0] "wordlist",
+// stdin /dev/null, stdout a regular file and stderr a records sink, with no
+// environment but the sanitizers' settings.
+harness::Child wordlist();
+// The same run of the build with the failing allocator, with
+// WORDLIST_FAIL_NEW=failAt.
+harness::Child failingNew(unsigned failAt);
+
+// A locale that translates the C library's messages, or "" where none is
+// installed; kNoTranslatingLocale says how to install one.
+std::string translatingLocale();
+extern const char* const kNoTranslatingLocale;
+// child, with LANG, LC_ALL and LC_MESSAGES set to locale.
+harness::Child inLocale(harness::Child child, const std::string& locale);
+
+// The run wrote the line on stdout, nothing on stderr, and exited with 0.
+testing::Matcher<const harness::Result&> printsTheLine();
+// The run exited with status 1 and wrote message on stderr in one write(2).
+testing::Matcher<const harness::Result&> reports(std::string_view message);
+
+// Table rows carry their own names, for test names and failure messages.
+template <class Row> std::string rowName(const testing::TestParamInfo<Row>& row)
+{
+    return row.param.name;
+}
+
+} // namespace cases
+
+#endif

@@ -1,0 +1,257 @@
+// SPDX-FileCopyrightText: 2026 The wordlist authors
+// SPDX-License-Identifier: MIT
+
+// A stdout that cannot be written: the error is reported on stderr as
+// "wordlist: write error: REASON" in one write(2), with status 1, by every
+// build, under any name and in any locale; where stderr cannot be written
+// either, the status alone tells. The caller's descriptors are left as they
+// were.
+
+#include "wordlist.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+
+#include <array>
+#include <cerrno>
+#include <tuple>
+#include <utility>
+
+namespace {
+
+using cases::failingNew;
+using cases::failingNewUnavailable;
+using cases::reports;
+using cases::wordlist;
+using cases::writeError;
+using harness::endedAs;
+using harness::exitedWith;
+using harness::Fd;
+using harness::Sink;
+
+// A descriptor for the child, and what the test keeps open beside it.
+struct Stream {
+    Fd child;
+    Fd kept;
+};
+
+Stream deviceFull()
+{
+    return {harness::openPath("/dev/full", O_WRONLY), {}};
+}
+
+Stream closedStream()
+{
+    return {};
+}
+
+Stream openReadOnly()
+{
+    return {harness::openPath("/dev/null", O_RDONLY), {}};
+}
+
+// A pipe whose reader is still there but reads nothing, full and
+// non-blocking: a write fails with EAGAIN.
+Stream fullNonBlockingPipe()
+{
+    harness::Pair pipe = harness::makePipe();
+    harness::fill(pipe.second.get());
+    return {std::move(pipe.second), std::move(pipe.first)};
+}
+
+// A stream socket that was never connected: ENOTCONN has the longest reason
+// of any sink's write error.
+Stream unconnectedSocket()
+{
+    return {Fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)), {}};
+}
+
+struct Unwritable {
+    const char* name;
+    Stream (*open)();
+    int error;
+};
+
+void PrintTo(const Unwritable& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+const std::array<Unwritable, 5> kUnwritable = {{
+    {"DeviceFull", deviceFull, ENOSPC},
+    {"Closed", closedStream, EBADF},
+    {"OpenReadOnly", openReadOnly, EBADF},
+    {"FullNonBlockingPipe", fullNonBlockingPipe, EAGAIN},
+    {"UnconnectedSocket", unconnectedSocket, ENOTCONN},
+}};
+
+// The build under test. Besides the program under test: the build whose
+// every successful allocation leaves errno at ENOMEM, and the same build with
+// the free store exhausted once the four nodes are made.
+struct Build {
+    const char* name;
+    bool failing;
+    unsigned failAt;
+};
+
+void PrintTo(const Build& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+harness::Child runOf(const Build& build)
+{
+    return build.failing ? failingNew(build.failAt) : wordlist();
+}
+
+class UnwritableStdout : public testing::TestWithParam<std::tuple<Unwritable, Build>> {};
+
+TEST_P(UnwritableStdout, IsReportedWithStatus1)
+{
+    const auto& [sink, build] = GetParam();
+    if (build.failing && !failingNewUnavailable().empty()) {
+        GTEST_SKIP() << failingNewUnavailable();
+    }
+    const Stream out = sink.open();
+    harness::Child child = runOf(build);
+    child.out = Sink::given(out.child.get());
+    EXPECT_THAT(child.run(), reports(writeError(sink.error)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sinks, UnwritableStdout,
+                         testing::Combine(testing::ValuesIn(kUnwritable),
+                                          testing::Values(Build{"Shipped", false, 0},
+                                                          Build{"ErrnoClobbered", true, 0},
+                                                          Build{"ExhaustedAfterNodes", true, 5})),
+                         [](const testing::TestParamInfo<UnwritableStdout::ParamType>& row) {
+                             return std::string(std::get<0>(row.param).name) + "_" +
+                                    std::get<1>(row.param).name;
+                         });
+
+struct Name {
+    const char* name;
+    std::vector<std::string> argv;
+};
+
+void PrintTo(const Name& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class UnderAnyName : public testing::TestWithParam<Name> {};
+
+TEST_P(UnderAnyName, TheMessageStartsWithWordlist)
+{
+    const Stream out = deviceFull();
+    harness::Child child = wordlist();
+    child.argv = GetParam().argv;
+    child.out = Sink::given(out.child.get());
+    EXPECT_THAT(child.run(), reports(writeError(ENOSPC)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, UnderAnyName,
+                         testing::Values(Name{"Short", {"wl"}}, Name{"Path", {"/usr/bin/other"}},
+                                         Name{"EmptyArgv", {}}),
+                         cases::rowName<Name>);
+
+struct Both {
+    const char* name;
+    Stream (*out)();
+    Stream (*err)();
+};
+
+void PrintTo(const Both& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class StderrUnwritableToo : public testing::TestWithParam<Both> {};
+
+TEST_P(StderrUnwritableToo, TheStatusAloneTells)
+{
+    const Stream out = GetParam().out();
+    const Stream err = GetParam().err();
+    harness::Child child = wordlist();
+    child.out = Sink::given(out.child.get());
+    child.err = Sink::given(err.child.get());
+    EXPECT_THAT(child.run(), endedAs(exitedWith(1)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sinks, StderrUnwritableToo,
+                         testing::Values(Both{"StdoutFullStderrClosed", deviceFull, closedStream},
+                                         Both{"StdoutFullStderrFull", deviceFull, deviceFull},
+                                         Both{"BothClosed", closedStream, closedStream}),
+                         cases::rowName<Both>);
+
+TEST(FullNonBlockingStderr, IsNotWaitedOnOrWrittenTo)
+{
+    const Stream out = deviceFull();
+    harness::Pair pipe = harness::makePipe();
+    const std::size_t filled = harness::fill(pipe.second.get());
+    harness::Child child = wordlist();
+    child.out = Sink::given(out.child.get());
+    child.err = Sink::given(pipe.second.get());
+    const harness::Result result = child.run();
+    EXPECT_THAT(result, endedAs(exitedWith(1)));
+    EXPECT_EQ(harness::pending(pipe.first.get()), static_cast<int>(filled)) << result;
+}
+
+// The file status flags, such as O_NONBLOCK, belong to the open file
+// description that the child shares with its caller.
+struct Run {
+    const char* name;
+    Stream (*out)();
+};
+
+void PrintTo(const Run& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+Stream nullDevice()
+{
+    return {harness::openPath("/dev/null", O_WRONLY), {}};
+}
+
+class AnyRun : public testing::TestWithParam<Run> {};
+
+TEST_P(AnyRun, LeavesTheStatusFlagsOfItsDescriptorsAsTheyWere)
+{
+    const harness::Pair in = harness::makePipe();
+    const Stream out = GetParam().out();
+    const harness::Pair err = harness::makeSocketPair(SOCK_SEQPACKET);
+    const std::array<int, 3> fds = {in.first.get(), out.child.get(), err.second.get()};
+    const auto flags = [&fds] {
+        return std::array<int, 3>{harness::statusFlags(fds[0]), harness::statusFlags(fds[1]),
+                                  harness::statusFlags(fds[2])};
+    };
+    const std::array<int, 3> before = flags();
+    harness::Child child = wordlist();
+    child.in = fds[0];
+    child.out = Sink::given(fds[1]);
+    child.err = Sink::given(fds[2]);
+    const harness::Result result = child.run();
+    EXPECT_EQ(flags(), before) << result;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, AnyRun,
+                         testing::Values(Run{"LineWritten", nullDevice},
+                                         Run{"WriteError", deviceFull}),
+                         cases::rowName<Run>);
+
+TEST(TranslatingLocale, LeavesTheWriteErrorsInEnglish)
+{
+    const std::string locale = cases::translatingLocale();
+    if (locale.empty()) {
+        GTEST_SKIP() << cases::kNoTranslatingLocale;
+    }
+    for (const Unwritable& sink : kUnwritable) {
+        const Stream out = sink.open();
+        harness::Child child = cases::inLocale(wordlist(), locale);
+        child.out = Sink::given(out.child.get());
+        EXPECT_THAT(child.run(), reports(writeError(sink.error)))
+            << sink.name << " under " << locale;
+    }
+}
+
+} // namespace

@@ -1,0 +1,82 @@
+// SPDX-FileCopyrightText: 2026 The wordlist authors
+// SPDX-License-Identifier: MIT
+
+// The failing allocator's own tests: every replaceable form of operator new
+// must pass through it, and fail as the standard one does once the store is
+// exhausted, or the allocation-failure cases would test less than they say.
+
+#include "harness.h"
+#include "matchers.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using harness::endedAs;
+using harness::exitedWith;
+using harness::wroteOnStdout;
+using testing::AllOf;
+
+struct Form {
+    const char* name;
+    const char* form;
+    int statusWithoutHandler; // 5: throws std::bad_alloc; 4: returns null
+    const char* saysWithoutHandler;
+};
+
+void PrintTo(const Form& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+harness::Result allocate(const Form& row, const char* failAt, bool handler)
+{
+    harness::Child child;
+    child.program = ALLOCATE_PATH;
+    child.argv = {"allocate", row.form};
+    if (handler) {
+        child.argv.emplace_back("handler");
+    }
+    child.env = harness::sanitizerSettings();
+    child.env.push_back(std::string("WORDLIST_FAIL_NEW=") + failAt);
+    return child.run();
+}
+
+class EachForm : public testing::TestWithParam<Form> {};
+
+TEST_P(EachForm, AllocatesWhileTheStoreLasts)
+{
+    EXPECT_THAT(allocate(GetParam(), "2", true),
+                AllOf(endedAs(exitedWith(0)), wroteOnStdout("allocated\n")));
+}
+
+TEST_P(EachForm, CallsTheNewHandlerOnceTheStoreIsExhausted)
+{
+    EXPECT_THAT(allocate(GetParam(), "1", true),
+                AllOf(endedAs(exitedWith(3)), wroteOnStdout("handler\n")));
+}
+
+TEST_P(EachForm, WithoutANewHandlerFailsAsTheStandardOneDoes)
+{
+    EXPECT_THAT(allocate(GetParam(), "1", false),
+                AllOf(endedAs(exitedWith(GetParam().statusWithoutHandler)),
+                      wroteOnStdout(GetParam().saysWithoutHandler)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, EachForm,
+    testing::Values(Form{"New", "new", 5, "bad_alloc\n"},
+                    Form{"NewArray", "new[]", 5, "bad_alloc\n"},
+                    Form{"Nothrow", "nothrow", 4, "null\n"},
+                    Form{"NothrowArray", "nothrow[]", 4, "null\n"},
+                    Form{"Aligned", "aligned", 5, "bad_alloc\n"},
+                    Form{"AlignedArray", "aligned[]", 5, "bad_alloc\n"},
+                    Form{"AlignedNothrow", "aligned-nothrow", 4, "null\n"},
+                    Form{"AlignedNothrowArray", "aligned-nothrow[]", 4, "null\n"}),
+    [](const testing::TestParamInfo<Form>& row) { return std::string(row.param.name); });
+
+} // namespace

@@ -1,0 +1,245 @@
+// SPDX-FileCopyrightText: 2026 The wordlist authors
+// SPDX-License-Identifier: MIT
+
+// Runs a program as a child process with chosen standard streams, arguments,
+// environment, signal state and limits, and reports how it ended and every
+// byte it wrote, write by write where a stream is a records() sink.
+//
+// No run can hang its caller or fill the disk: the sinks are read while the
+// child runs, and the child is killed once it is still running at its
+// deadline or once it has written more than its cap on a sink that is read;
+// RLIMIT_FSIZE caps a regular file it writes at the cap too.
+//
+// It asks nothing of the host that a build host may refuse: files go under
+// TMPDIR (or /tmp), no limit is raised above the inherited hard limit, the
+// child is waited for without pidfd_open where that is missing or refused,
+// and terminal() says why where no pseudo-terminal can be opened. A failure
+// to set up a run in the calling process throws std::system_error.
+
+#ifndef WORDLIST_TESTS_HARNESS_H
+#define WORDLIST_TESTS_HARNESS_H
+
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define WORDLIST_HARNESS_ASAN true
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define WORDLIST_HARNESS_ASAN true
+#endif
+#endif
+#ifndef WORDLIST_HARNESS_ASAN
+#define WORDLIST_HARNESS_ASAN false
+#endif
+
+namespace harness {
+
+// Whether the tests, and so the programs built with them, run under
+// AddressSanitizer, which cannot reserve its shadow memory under a low
+// address-space limit.
+constexpr bool kAddressSanitizer = WORDLIST_HARNESS_ASAN;
+
+// Owns one file descriptor, or none (-1).
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(Fd&& other) noexcept;
+    Fd& operator=(Fd&& other) noexcept;
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd();
+    [[nodiscard]] int get() const { return fd_; }
+
+private:
+    int fd_ = -1;
+};
+
+// Two connected descriptors: of a pipe, first is the read end.
+struct Pair {
+    Fd first;
+    Fd second;
+};
+
+// Every descriptor below is opened close-on-exec, so that a child gets it
+// only as one of its standard streams.
+Fd openPath(const char* path, int flags);
+Pair makePipe();
+Pair makeSocketPair(int type);
+// The write end of a pipe whose read end is closed.
+Fd brokenPipe();
+
+// A pseudo-terminal, or why none can be opened: a build host may have no
+// devpts, or may refuse to open it.
+struct Terminal {
+    Fd master;
+    Fd slave;
+    std::string unavailable;
+};
+Terminal openTerminal();
+
+// How many bytes wait to be read on a pipe, socket or terminal.
+int pending(int fd);
+// Fills a pipe, made non-blocking first, until a write of one byte would
+// block; returns how many bytes it holds.
+std::size_t fill(int fd);
+// The file status flags (F_GETFL) of fd.
+int statusFlags(int fd);
+// /dev/null, open for reading, for a child's stdin.
+int nullInput();
+// The hard limit on resource that this process inherited.
+rlim_t hardLimit(int resource);
+// The sanitizer runtimes' settings (the *SAN_OPTIONS variables) in this
+// process's environment, which a child that is meant to have no environment
+// keeps all the same.
+std::vector<std::string> sanitizerSettings();
+
+// How a run ended.
+class Outcome {
+public:
+    enum class Kind {
+        Exited,     // code: the exit status
+        Killed,     // code: the signal
+        Hung,       // still running at the deadline, and killed there
+        Flooded,    // wrote more than the cap on a sink, and killed there
+        NotStarted, // code: errno of the step that failed
+    };
+    Outcome(Kind kind, int code) : kind_(kind), code_(code) {}
+    [[nodiscard]] Kind kind() const { return kind_; }
+    [[nodiscard]] int code() const { return code_; }
+    friend bool operator==(const Outcome& a, const Outcome& b)
+    {
+        return a.kind_ == b.kind_ && a.code_ == b.code_;
+    }
+    friend bool operator!=(const Outcome& a, const Outcome& b) { return !(a == b); }
+
+private:
+    Kind kind_;
+    int code_;
+};
+
+Outcome exitedWith(int status);
+Outcome killedBy(int signal);
+Outcome hung();
+Outcome flooded();
+Outcome notStarted(int error);
+// The outcome of a wait(2) status.
+Outcome fromWaitStatus(int status);
+std::ostream& operator<<(std::ostream& os, const Outcome& outcome);
+void PrintTo(const Outcome& outcome, std::ostream* os);
+
+// Where one of the child's standard streams goes, and what came out of it.
+class Sink {
+public:
+    // An unlinked regular file under TMPDIR (or /tmp), read back after the run.
+    static Sink file();
+    // A pipe, read while the child runs.
+    static Sink pipe();
+    // An AF_UNIX SOCK_SEQPACKET socket, read while the child runs: each
+    // write(2) of the child arrives as one record, so the run's writes show
+    // their boundaries.
+    static Sink records();
+    // A pseudo-terminal in raw mode, so that a line feed reaches the master
+    // untranslated; read while the child runs. Where none can be opened,
+    // unavailable() says why.
+    static Sink terminal();
+    // A descriptor the caller keeps and that is not read; -1 leaves the
+    // stream closed.
+    static Sink given(int fd);
+    static Sink closed() { return given(-1); }
+
+    [[nodiscard]] const std::string& unavailable() const { return unavailable_; }
+
+    // Used by Child::run.
+    [[nodiscard]] int forChild() const;
+    [[nodiscard]] int readEnd() const;
+    void started();
+    void readSome(const pollfd& ready, std::size_t cap);
+    void finished();
+    [[nodiscard]] bool flooded() const { return flooded_; }
+    [[nodiscard]] const std::string& bytes() const { return bytes_; }
+    [[nodiscard]] const std::vector<std::string>& writes() const { return writes_; }
+
+private:
+    enum class Kind { File, Pipe, Records, Terminal, Given };
+    explicit Sink(Kind kind) : kind_(kind) {}
+
+    Kind kind_;
+    Fd child_;
+    Fd parent_;
+    int given_ = -1;
+    bool reading_ = false;
+    bool flooded_ = false;
+    std::string unavailable_;
+    std::string bytes_;
+    std::vector<std::string> writes_;
+};
+
+// How a run ended and what it wrote. out and err hold the bytes that came out
+// of a file, pipe, records or terminal sink, and nothing for a given one;
+// outWrites and errWrites hold one string per write(2) on a records sink.
+struct Result {
+    Outcome outcome = hung();
+    std::string out;
+    std::string err;
+    std::vector<std::string> outWrites;
+    std::vector<std::string> errWrites;
+};
+std::ostream& operator<<(std::ostream& os, const Result& result);
+void PrintTo(const Result& result, std::ostream* os);
+
+// Upper bounds for one run, which takes milliseconds: not timing checks.
+constexpr std::chrono::milliseconds kDeadline{5000};
+constexpr std::size_t kCap = std::size_t{1} << 20;
+
+// One run of a program.
+struct Child {
+    std::string program;
+    // Passed as they are: an empty argv gives the program no arguments at
+    // all (Linux 5.18 and later then give it argc 1 and an empty argv[0]).
+    std::vector<std::string> argv;
+    // The whole environment.
+    std::vector<std::string> env;
+    int in = nullInput(); // stdin: a descriptor the caller keeps, or -1 for closed
+    Sink out = Sink::file();
+    Sink err = Sink::records();
+    // The child starts with exactly these signals blocked, these ignored, and
+    // every other signal at its default action.
+    std::vector<int> blocked;
+    std::vector<int> ignored;
+    // The soft RLIMIT_FSIZE, lowered to the inherited hard limit where that
+    // is lower.
+    rlim_t fileSize = kCap;
+    // The soft RLIMIT_AS; unset, the inherited one. Above the inherited hard
+    // limit, the run does not start (EPERM).
+    std::optional<rlim_t> addressSpace;
+    std::chrono::milliseconds deadline = kDeadline;
+    std::size_t cap = kCap;
+
+    // Runs the program once and waits for it to end.
+    Result run();
+
+private:
+    [[noreturn]] void start(char* const* args, char* const* vars, int report) const;
+    [[nodiscard]] bool setUp() const;
+    [[nodiscard]] bool setStreams() const;
+    [[nodiscard]] static bool closeOthers();
+    [[nodiscard]] bool setSignals() const;
+    [[nodiscard]] bool setLimits() const;
+    Outcome collect(pid_t pid);
+    std::optional<Outcome> watch(int exited, bool tick,
+                                 std::chrono::steady_clock::time_point until);
+};
+
+} // namespace harness
+
+#endif

@@ -1,0 +1,356 @@
+// SPDX-FileCopyrightText: 2026 The wordlist authors
+// SPDX-License-Identifier: MIT
+
+// The harness's own tests: each runs the probe and checks one promise of the
+// harness, so that a fault in it shows here rather than as a wrong verdict on
+// the program.
+
+#include "harness.h"
+#include "matchers.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using harness::Child;
+using harness::endedAs;
+using harness::Result;
+using harness::Sink;
+using harness::wroteOnStdout;
+using testing::AllOf;
+using testing::ElementsAre;
+
+Child probe(const std::vector<std::string>& args)
+{
+    Child child;
+    child.program = HARNESS_PROBE_PATH;
+    child.argv = {"probe"};
+    child.argv.insert(child.argv.end(), args.begin(), args.end());
+    child.env = harness::sanitizerSettings();
+    return child;
+}
+
+// Table rows carry their own names, for test names and failure messages.
+template <class Row> std::string rowName(const testing::TestParamInfo<Row>& row)
+{
+    return row.param.name;
+}
+
+// --- How a run ends ----------------------------------------------------------
+
+struct Ending {
+    const char* name;
+    std::vector<std::string> args;
+    harness::Outcome outcome;
+};
+
+void PrintTo(const Ending& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class EachEnding : public testing::TestWithParam<Ending> {};
+
+TEST_P(EachEnding, IsReportedAsItHappened)
+{
+    EXPECT_THAT(probe(GetParam().args).run(), endedAs(GetParam().outcome));
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, EachEnding,
+                         testing::Values(Ending{"ExitZero", {"exit", "0"}, harness::exitedWith(0)},
+                                         Ending{"ExitThree", {"exit", "3"}, harness::exitedWith(3)},
+                                         Ending{"Sigterm",
+                                                {"raise", std::to_string(SIGTERM)},
+                                                harness::killedBy(SIGTERM)}),
+                         rowName<Ending>);
+
+TEST(Hang, IsReportedAsHungAtTheDeadlineAndTheChildKilled)
+{
+    Child child = probe({"hang"});
+    child.out = Sink::pipe();
+    child.deadline = std::chrono::milliseconds(300);
+    const Result result = child.run();
+    EXPECT_THAT(result, endedAs(harness::hung()));
+    const pid_t pid = std::stoi(result.out);
+    EXPECT_EQ(::kill(pid, 0), -1) << "the hung child " << pid << " is still there";
+    EXPECT_EQ(errno, ESRCH);
+}
+
+struct FloodedStream {
+    const char* name;
+    const char* command;
+    bool onStdout;
+};
+
+void PrintTo(const FloodedStream& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class FloodOn : public testing::TestWithParam<FloodedStream> {};
+
+TEST_P(FloodOn, APipeIsReportedAsFloodedAtTheCap)
+{
+    constexpr std::size_t cap = std::size_t{64} << 10;
+    Child child = probe({GetParam().command});
+    child.out = Sink::pipe();
+    child.err = Sink::pipe();
+    child.cap = cap;
+    const Result result = child.run();
+    EXPECT_THAT(result, endedAs(harness::flooded()));
+    const std::string& flood = GetParam().onStdout ? result.out : result.err;
+    EXPECT_GT(flood.size(), cap);
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, FloodOn,
+                         testing::Values(FloodedStream{"Stdout", "flood-out", true},
+                                         FloodedStream{"Stderr", "flood-err", false}),
+                         rowName<FloodedStream>);
+
+TEST(Flood, OfARegularFileIsStoppedByTheFileSizeLimitAtTheCap)
+{
+    constexpr std::size_t cap = std::size_t{64} << 10;
+    Child child = probe({"flood-out"});
+    child.cap = cap;
+    child.fileSize = cap;
+    const Result result = child.run();
+    EXPECT_THAT(result,
+                AllOf(endedAs(harness::killedBy(SIGXFSZ)), wroteOnStdout(testing::SizeIs(cap))));
+}
+
+struct Unstartable {
+    const char* name;
+    const char* program;
+    int error;
+};
+
+void PrintTo(const Unstartable& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class UnstartableProgram : public testing::TestWithParam<Unstartable> {};
+
+TEST_P(UnstartableProgram, IsReportedAsNotStartedWithTheReason)
+{
+    Child child = probe({});
+    child.program = GetParam().program;
+    EXPECT_THAT(child.run(), endedAs(harness::notStarted(GetParam().error)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, UnstartableProgram,
+                         testing::Values(Unstartable{"Missing", "/nonexistent/probe", ENOENT},
+                                         Unstartable{"Directory", "/", EACCES}),
+                         rowName<Unstartable>);
+
+TEST(Start, AnAddressSpaceAboveTheHardLimitIsReportedAsNotStarted)
+{
+    const rlim_t hard = harness::hardLimit(RLIMIT_AS);
+    if (hard == RLIM_INFINITY) {
+        GTEST_SKIP() << "the hard address-space limit is unlimited: nothing lies above it";
+    }
+    Child child = probe({"exit", "0"});
+    child.addressSpace = hard + 1;
+    EXPECT_THAT(child.run(), endedAs(harness::notStarted(EINVAL)));
+}
+
+// --- What reaches the child --------------------------------------------------
+
+TEST(Writes, ArriveOnARecordsSinkWithTheirBoundaries)
+{
+    // A write of no bytes is a record too, and not the end of the stream.
+    Child out = probe({"write-out", "a", "", "bc", "def\n"});
+    out.out = Sink::records();
+    EXPECT_THAT(out.run(), harness::stdoutWrites(ElementsAre("a", "", "bc", "def\n")));
+    Child err = probe({"write-err", "a", "", "bc", "def\n"});
+    EXPECT_THAT(err.run(), harness::stderrWrites(ElementsAre("a", "", "bc", "def\n")));
+}
+
+struct Kind {
+    const char* name;
+    Sink (*make)();
+};
+
+void PrintTo(const Kind& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class EachSink : public testing::TestWithParam<Kind> {};
+
+TEST_P(EachSink, CarriesTheBytesUnchanged)
+{
+    Child child = probe({"write-out", "one\n", "two\r\n", "\t\x01"});
+    child.out = GetParam().make();
+    if (!child.out.unavailable().empty()) {
+        GTEST_SKIP() << child.out.unavailable();
+    }
+    EXPECT_THAT(child.run(),
+                AllOf(endedAs(harness::exitedWith(0)), wroteOnStdout("one\ntwo\r\n\t\x01")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sinks, EachSink,
+                         testing::Values(Kind{"File", Sink::file}, Kind{"Pipe", Sink::pipe},
+                                         Kind{"Records", Sink::records},
+                                         Kind{"Terminal", Sink::terminal}),
+                         rowName<Kind>);
+
+TEST(Descriptors, TheChildHasOnlyItsStandardStreams)
+{
+    EXPECT_THAT(probe({"fds"}).run(), wroteOnStdout("0\n1\n2\n"));
+    Child closed = probe({"fds"});
+    closed.in = -1;
+    closed.err = Sink::closed();
+    EXPECT_THAT(closed.run(), wroteOnStdout("1\n"));
+}
+
+TEST(Descriptors, StdinIsTheGivenOne)
+{
+    harness::Pair pipe = harness::makePipe();
+    ASSERT_EQ(::write(pipe.second.get(), "typed\n", 6), 6);
+    pipe.second = harness::Fd();
+    Child child = probe({"cat"});
+    child.in = pipe.first.get();
+    EXPECT_THAT(child.run(), wroteOnStdout("typed\n"));
+}
+
+// Blocks signals in this process for as long as it lives.
+class BlockedHere {
+public:
+    explicit BlockedHere(std::initializer_list<int> signals)
+    {
+        sigset_t mask;
+        sigemptyset(&mask);
+        for (const int signal : signals) {
+            sigaddset(&mask, signal);
+        }
+        sigprocmask(SIG_BLOCK, &mask, &old_);
+    }
+    BlockedHere(const BlockedHere&) = delete;
+    BlockedHere& operator=(const BlockedHere&) = delete;
+    BlockedHere(BlockedHere&&) = delete;
+    BlockedHere& operator=(BlockedHere&&) = delete;
+    ~BlockedHere() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+
+private:
+    sigset_t old_{};
+};
+
+// Ignores signals in this process for as long as it lives.
+class IgnoredHere {
+public:
+    explicit IgnoredHere(std::initializer_list<int> signals)
+    {
+        for (const int signal : signals) {
+            old_.emplace_back(signal, ::signal(signal, SIG_IGN));
+        }
+    }
+    IgnoredHere(const IgnoredHere&) = delete;
+    IgnoredHere& operator=(const IgnoredHere&) = delete;
+    IgnoredHere(IgnoredHere&&) = delete;
+    IgnoredHere& operator=(IgnoredHere&&) = delete;
+    ~IgnoredHere()
+    {
+        for (const auto& [signal, handler] : old_) {
+            static_cast<void>(::signal(signal, handler));
+        }
+    }
+
+private:
+    std::vector<std::pair<int, sighandler_t>> old_;
+};
+
+TEST(Signals, ArriveAsSetWhateverTheCallersState)
+{
+    // The caller's own state is the opposite of the child's, and it blocks
+    // and ignores a signal each that the child is to have at its default.
+    const BlockedHere blocked({SIGXFSZ, SIGUSR2});
+    const IgnoredHere ignored({SIGPIPE, SIGUSR1});
+    Child child = probe({"signals", std::to_string(SIGPIPE), std::to_string(SIGXFSZ),
+                         std::to_string(SIGUSR1), std::to_string(SIGUSR2)});
+    child.blocked = {SIGPIPE};
+    child.ignored = {SIGXFSZ};
+    EXPECT_THAT(child.run(), wroteOnStdout(std::to_string(SIGPIPE) + " blocked default\n" +
+                                           std::to_string(SIGXFSZ) + " unblocked ignored\n" +
+                                           std::to_string(SIGUSR1) + " unblocked default\n" +
+                                           std::to_string(SIGUSR2) + " unblocked default\n"));
+}
+
+TEST(Limits, TheFileSizeArrivesAsSet)
+{
+    Child child = probe({"limits"});
+    child.fileSize = 12345;
+    EXPECT_THAT(child.run(), wroteOnStdout(testing::StartsWith("fsize 12345\n")));
+}
+
+TEST(Limits, TheAddressSpaceArrivesAsSet)
+{
+    if (harness::kAddressSanitizer) {
+        GTEST_SKIP() << "AddressSanitizer cannot reserve its shadow memory under a limit";
+    }
+    const rlim_t addressSpace = std::min(harness::hardLimit(RLIMIT_AS), rlim_t{1} << 40);
+    Child child = probe({"limits"});
+    child.addressSpace = addressSpace;
+    EXPECT_THAT(child.run(),
+                wroteOnStdout(testing::EndsWith("\nas " + std::to_string(addressSpace) + "\n")));
+}
+
+TEST(Arguments, ArriveAsGiven)
+{
+    EXPECT_THAT(probe({"args", "", "a b", "--"}).run(),
+                wroteOnStdout("5\nprobe\nargs\n\na b\n--\n"));
+}
+
+TEST(Arguments, AnEmptyArgvGivesNoArgumentsOrOneEmptyOne)
+{
+    // Linux 5.18 and later turn an empty argv into one empty argv[0].
+    Child child = probe({});
+    child.argv = {};
+    EXPECT_THAT(child.run(), wroteOnStdout(testing::AnyOf("0\n", "1\n\n")));
+}
+
+TEST(Environment, IsExactlyTheGivenOne)
+{
+    Child child = probe({"env"});
+    child.env = {"A=1", "B=", "NOEQUALS"};
+    EXPECT_THAT(child.run(), wroteOnStdout("A=1\nB=\nNOEQUALS\n"));
+}
+
+// --- What a failure message shows -------------------------------------------
+
+TEST(Printing, OutcomesReadAsWords)
+{
+    EXPECT_EQ(testing::PrintToString(harness::exitedWith(1)), "exited with status 1");
+    EXPECT_EQ(testing::PrintToString(harness::killedBy(SIGPIPE)),
+              "killed by signal " + std::to_string(SIGPIPE) + " (Broken pipe)");
+    EXPECT_EQ(testing::PrintToString(harness::notStarted(ENOENT)),
+              "not started: No such file or directory");
+}
+
+TEST(Printing, AResultShowsWhatTheChildWroteOnStderr)
+{
+    Result result;
+    result.outcome = harness::exitedWith(1);
+    result.out = "four";
+    result.errWrites = {"wordlist: write error: \x01\n"};
+    result.err = result.errWrites[0];
+    EXPECT_EQ(testing::PrintToString(result),
+              "exited with status 1\n"
+              "  stdout: 4 bytes \"four\"\n"
+              "  stderr: 1 write \"wordlist: write error: \\x01\\n\"");
+}
+
+} // namespace
