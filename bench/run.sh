@@ -59,7 +59,7 @@ for wordlist in "$@" /bin/echo "$work/floor.out"; do
     names+=("$wordlist")
     commands+=("$copy")
 done
-names[-2]=echo
+names[-2]="echo"
 names[-1]=floor
 count=${#names[@]}
 echo_=$((count - 2))
@@ -74,7 +74,7 @@ done
 command_of() { # INDEX: sets run to that program and its arguments
     run=("${commands[$1]}")
     if (($1 == echo_)); then
-        run+=(four, three, two, one)
+        run+=("four," "three," "two," "one")
     fi
 }
 
