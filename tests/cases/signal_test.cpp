@@ -126,11 +126,15 @@ TEST_P(SignalAtItsDefault, EndsTheRunAfterTheBytesThatFit)
 INSTANTIATE_TEST_SUITE_P(Signals, SignalAtItsDefault, testing::ValuesIn(kCases),
                          cases::rowName<SignalCase>);
 
-enum class Disposition { Ignored, Blocked };
+// Where the run's signal goes: the signals it starts ignoring, or blocking.
+struct Disposition {
+    const char* name;
+    std::vector<int> harness::Child::*signals;
+};
 
-void PrintTo(Disposition disposition, std::ostream* os)
+void PrintTo(const Disposition& row, std::ostream* os)
 {
-    *os << (disposition == Disposition::Ignored ? "Ignored" : "Blocked");
+    *os << row.name;
 }
 
 class SignalIgnoredOrBlocked : public testing::TestWithParam<std::tuple<SignalCase, Disposition>> {
@@ -143,20 +147,19 @@ TEST_P(SignalIgnoredOrBlocked, LeavesTheWriteErrorToReport)
     }
     const auto& [row, disposition] = GetParam();
     Arranged setup = row.setUp();
-    (disposition == Disposition::Ignored ? setup.child.ignored
-                                         : setup.child.blocked) = {row.signal};
+    setup.child.*disposition.signals = {row.signal};
     EXPECT_THAT(setup.child.run(),
                 AllOf(endedAs(harness::exitedWith(1)), wroteOnStdout(row.out),
                       wroteOnStderr(row.errReported), stderrWrites(row.writesReported)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalIgnoredOrBlocked,
-                         testing::Combine(testing::ValuesIn(kCases),
-                                          testing::Values(Disposition::Ignored,
-                                                          Disposition::Blocked)),
-                         [](const testing::TestParamInfo<SignalIgnoredOrBlocked::ParamType>& row) {
-                             return std::string(std::get<0>(row.param).name) + "_" +
-                                    testing::PrintToString(std::get<1>(row.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Signals, SignalIgnoredOrBlocked,
+    testing::Combine(testing::ValuesIn(kCases),
+                     testing::Values(Disposition{"Ignored", &harness::Child::ignored},
+                                     Disposition{"Blocked", &harness::Child::blocked})),
+    [](const testing::TestParamInfo<SignalIgnoredOrBlocked::ParamType>& row) {
+        return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name;
+    });
 
 } // namespace

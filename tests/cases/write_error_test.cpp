@@ -90,8 +90,8 @@ const std::array<Unwritable, 5> kUnwritable = {{
 // the free store exhausted once the four nodes are made.
 struct Build {
     const char* name;
-    bool failing;
-    unsigned failAt;
+    harness::Child (*run)();
+    std::string (*unavailable)(); // why the build cannot run here, or ""
 };
 
 void PrintTo(const Build& row, std::ostream* os)
@@ -99,9 +99,9 @@ void PrintTo(const Build& row, std::ostream* os)
     *os << row.name;
 }
 
-harness::Child runOf(const Build& build)
+std::string available()
 {
-    return build.failing ? failingNew(build.failAt) : wordlist();
+    return "";
 }
 
 class UnwritableStdout : public testing::TestWithParam<std::tuple<Unwritable, Build>> {};
@@ -109,24 +109,26 @@ class UnwritableStdout : public testing::TestWithParam<std::tuple<Unwritable, Bu
 TEST_P(UnwritableStdout, IsReportedWithStatus1)
 {
     const auto& [sink, build] = GetParam();
-    if (build.failing && !failingNewUnavailable().empty()) {
-        GTEST_SKIP() << failingNewUnavailable();
+    if (const std::string why = build.unavailable(); !why.empty()) {
+        GTEST_SKIP() << why;
     }
     const Stream out = sink.open();
-    harness::Child child = runOf(build);
+    harness::Child child = build.run();
     child.out = Sink::given(out.child.get());
     EXPECT_THAT(child.run(), reports(writeError(sink.error)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sinks, UnwritableStdout,
-                         testing::Combine(testing::ValuesIn(kUnwritable),
-                                          testing::Values(Build{"Shipped", false, 0},
-                                                          Build{"ErrnoClobbered", true, 0},
-                                                          Build{"ExhaustedAfterNodes", true, 5})),
-                         [](const testing::TestParamInfo<UnwritableStdout::ParamType>& row) {
-                             return std::string(std::get<0>(row.param).name) + "_" +
-                                    std::get<1>(row.param).name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Sinks, UnwritableStdout,
+    testing::Combine(testing::ValuesIn(kUnwritable),
+                     testing::Values(Build{"Shipped", wordlist, available},
+                                     Build{"ErrnoClobbered", [] { return failingNew(0); },
+                                           failingNewUnavailable},
+                                     Build{"ExhaustedAfterNodes", [] { return failingNew(5); },
+                                           failingNewUnavailable})),
+    [](const testing::TestParamInfo<UnwritableStdout::ParamType>& row) {
+        return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name;
+    });
 
 struct Name {
     const char* name;

@@ -85,14 +85,14 @@ TEST(Hang, IsReportedAsHungAtTheDeadlineAndTheChildKilled)
     const Result result = child.run();
     EXPECT_THAT(result, endedAs(harness::hung()));
     const pid_t pid = std::stoi(result.out);
-    EXPECT_EQ(::kill(pid, 0), -1) << "the hung child " << pid << " is still there";
-    EXPECT_EQ(errno, ESRCH);
+    EXPECT_EQ(::kill(pid, 0), -1) << "the hung child " << pid << " is still there: " << result;
+    EXPECT_EQ(errno, ESRCH) << result;
 }
 
 struct FloodedStream {
     const char* name;
     const char* command;
-    bool onStdout;
+    std::string Result::*flood; // what the flood arrives in
 };
 
 void PrintTo(const FloodedStream& row, std::ostream* os)
@@ -111,13 +111,12 @@ TEST_P(FloodOn, APipeIsReportedAsFloodedAtTheCap)
     child.cap = cap;
     const Result result = child.run();
     EXPECT_THAT(result, endedAs(harness::flooded()));
-    const std::string& flood = GetParam().onStdout ? result.out : result.err;
-    EXPECT_GT(flood.size(), cap);
+    EXPECT_GT((result.*GetParam().flood).size(), cap) << result;
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, FloodOn,
-                         testing::Values(FloodedStream{"Stdout", "flood-out", true},
-                                         FloodedStream{"Stderr", "flood-err", false}),
+                         testing::Values(FloodedStream{"Stdout", "flood-out", &Result::out},
+                                         FloodedStream{"Stderr", "flood-err", &Result::err}),
                          rowName<FloodedStream>);
 
 TEST(Flood, OfARegularFileIsStoppedByTheFileSizeLimitAtTheCap)
