@@ -49,6 +49,21 @@ static int compare(const void* a, const void* b) /* NOLINT(bugprone-easily-swapp
     return (x > y) - (x < y);
 }
 
+/* RUNS as a number: a whole number from 1 to RUNS_MOST, digits only, or 0
+   where it is anything else. */
+static long parseRuns(const char* text)
+{
+    static const long RUNS_MOST = 100000000L;
+    char* end = NULL;
+    errno = 0;
+    const long runs = strtol(text, &end, 10); /* NOLINT(cert-err34-c): end and errno say */
+    if (text[0] < '0' || text[0] > '9' || *end != '\0' || errno != 0 || runs < 1 ||
+        runs > RUNS_MOST) {
+        return 0;
+    }
+    return runs;
+}
+
 /* Splits argv[2...] into programs at each "--", which becomes the NULL that
    ends the arguments of the program before it, and points programs[p] at the
    first word of each. Returns how many there are, or 0 where one is empty. */
@@ -118,11 +133,11 @@ int main(int argc, char** argv)
     if (programs == NULL) {
         return fail(1, "malloc", strerror(errno));
     }
-    const long runs = argc < 2 ? 0 : strtol(argv[1], NULL, 10);
+    const long runs = argc < 2 ? 0 : parseRuns(argv[1]);
     const int count = split(argc, argv, programs);
     if (runs < 1 || count == 0) {
         (void)fputs("usage: walltime RUNS PROGRAM [ARG...] [-- PROGRAM [ARG...]]...\n"
-                    "RUNS is positive\n",
+                    "RUNS is a whole number from 1 to 100000000\n",
                     stderr);
         free(programs);
         return 2;
