@@ -89,12 +89,6 @@ Ending ending(const Result& result, bool loaderHasRun)
     return Ending::Other;
 }
 
-// Runs the program under address-space limits that rise in 8 KiB steps, from
-// too little for the kernel to map it, through the limits where the dynamic
-// loader fails and then those where main runs out of memory, to enough to
-// print the line 16 times in a row. No run may end otherwise. The limits stay
-// below the inherited hard limit: where that is too low to reach the end, the
-// test skips.
 // How many runs of the sweep ended each way, in words.
 std::string describe(const std::array<unsigned, 4>& runs)
 {
@@ -120,6 +114,12 @@ std::string sweepUnavailable()
     return "";
 }
 
+// Runs the program under address-space limits that rise in 8 KiB steps, from
+// too little for the kernel to map it, through the limits where the dynamic
+// loader fails and then those where main runs out of memory, to enough to
+// print the line 16 times in a row. No run may end otherwise. The limits stay
+// below the inherited hard limit: where that is too low to reach the end, the
+// test skips.
 TEST(AddressSpaceLimit, NoRunEndsOtherwise)
 {
     if (const std::string why = sweepUnavailable(); !why.empty()) {
