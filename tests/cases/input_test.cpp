@@ -70,8 +70,8 @@ struct Input {
 
 Input pipeWithInput()
 {
-    harness::Pair pipe = harness::makePipe();
-    Input input{std::move(pipe.first), std::move(pipe.second), "one, two\nthree\n", ""};
+    harness::Channel pipe = harness::makePipe();
+    Input input{std::move(pipe.readEnd), std::move(pipe.writeEnd), "one, two\nthree\n", ""};
     if (::write(input.other.get(), input.waiting.data(), input.waiting.size()) !=
         static_cast<ssize_t>(input.waiting.size())) {
         ADD_FAILURE() << "write: " << std::strerror(errno);

@@ -54,9 +54,9 @@ Stream openReadOnly()
 // non-blocking: a write fails with EAGAIN.
 Stream fullNonBlockingPipe()
 {
-    harness::Pair pipe = harness::makePipe();
-    harness::fill(pipe.second.get());
-    return {std::move(pipe.second), std::move(pipe.first)};
+    harness::Channel pipe = harness::makePipe();
+    harness::fill(pipe.writeEnd.get());
+    return {std::move(pipe.writeEnd), std::move(pipe.readEnd)};
 }
 
 // A stream socket that was never connected: ENOTCONN has the longest reason
@@ -188,14 +188,14 @@ INSTANTIATE_TEST_SUITE_P(Sinks, StderrUnwritableToo,
 TEST(FullNonBlockingStderr, IsNotWaitedOnOrWrittenTo)
 {
     const Stream out = deviceFull();
-    harness::Pair pipe = harness::makePipe();
-    const std::size_t filled = harness::fill(pipe.second.get());
+    harness::Channel pipe = harness::makePipe();
+    const std::size_t filled = harness::fill(pipe.writeEnd.get());
     harness::Child child = wordlist();
     child.out = Sink::given(out.child.get());
-    child.err = Sink::given(pipe.second.get());
+    child.err = Sink::given(pipe.writeEnd.get());
     const harness::Result result = child.run();
     EXPECT_THAT(result, endedAs(exitedWith(1)));
-    EXPECT_EQ(harness::pending(pipe.first.get()), static_cast<int>(filled)) << result;
+    EXPECT_EQ(harness::pending(pipe.readEnd.get()), static_cast<int>(filled)) << result;
 }
 
 // The file status flags, such as O_NONBLOCK, belong to the open file
@@ -219,10 +219,10 @@ class AnyRun : public testing::TestWithParam<Run> {};
 
 TEST_P(AnyRun, LeavesTheStatusFlagsOfItsDescriptorsAsTheyWere)
 {
-    const harness::Pair in = harness::makePipe();
+    const harness::Channel in = harness::makePipe();
     const Stream out = GetParam().out();
-    const harness::Pair err = harness::makeSocketPair(SOCK_SEQPACKET);
-    const std::array<int, 3> fds = {in.first.get(), out.child.get(), err.second.get()};
+    const harness::Channel err = harness::makeSocketPair(SOCK_SEQPACKET);
+    const std::array<int, 3> fds = {in.readEnd.get(), out.child.get(), err.writeEnd.get()};
     const auto flags = [&fds] {
         return std::array<int, 3>{harness::statusFlags(fds[0]), harness::statusFlags(fds[1]),
                                   harness::statusFlags(fds[2])};

@@ -4,9 +4,12 @@
 #include "harness.h"
 
 #include <fcntl.h>
-#include <linux/close_range.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -17,6 +20,8 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -29,9 +34,14 @@ namespace harness {
 
 namespace {
 
+[[noreturn]] void fail(int error, const char* what)
+{
+    throw std::system_error(error, std::generic_category(), what);
+}
+
 [[noreturn]] void fail(const char* what)
 {
-    throw std::system_error(errno, std::generic_category(), what);
+    fail(errno, what);
 }
 
 int checked(int result, const char* what)
@@ -107,6 +117,74 @@ void describeStream(std::ostream& os, const char* name, const std::string& bytes
     }
 }
 
+// The file to execute for command: itself where it holds a slash, or else
+// the first executable file of that name in a directory on PATH.
+std::string executable(const std::string& command)
+{
+    if (command.find('/') != std::string::npos) {
+        return command;
+    }
+    const char* path = std::getenv("PATH"); // NOLINT(concurrency-mt-unsafe): one thread
+    std::string directories = path != nullptr ? path : "/usr/bin:/bin";
+    for (std::size_t from = 0; from <= directories.size();) {
+        const std::size_t to = std::min(directories.find(':', from), directories.size());
+        const std::string directory = directories.substr(from, to - from);
+        const std::string candidate = (directory.empty() ? "." : directory) + "/" + command;
+        if (::access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+        from = to + 1;
+    }
+    return command; // not found: execve says ENOENT
+}
+
+// A seccomp filter that makes each refused call fail with its error and lets
+// every other call through. Calls of other architectures than x86_64's are
+// let through: the tests make none.
+std::vector<sock_filter> filterFor(const std::vector<Refusal>& refused)
+{
+    const auto statement = [](std::uint16_t code, std::uint32_t k) {
+        return sock_filter{code, 0, 0, k};
+    };
+    const auto unlessEqual = [](std::uint32_t k, std::uint8_t skip) {
+        return sock_filter{BPF_JMP | BPF_JEQ | BPF_K, 0, skip, k};
+    };
+    constexpr std::uint16_t load = BPF_LD | BPF_W | BPF_ABS;
+    constexpr std::uint16_t give = BPF_RET | BPF_K;
+    // On x86_64, the low word of an argument comes first.
+    constexpr auto argumentLow = static_cast<std::uint32_t>(offsetof(seccomp_data, args));
+    constexpr std::uint32_t argumentHigh = argumentLow + 4;
+    constexpr std::uint32_t word = 32;
+    std::vector<sock_filter> filter = {
+        statement(load, offsetof(seccomp_data, arch)),
+        sock_filter{BPF_JMP | BPF_JEQ | BPF_K, 1, 0, AUDIT_ARCH_X86_64},
+        statement(give, SECCOMP_RET_ALLOW),
+    };
+    for (const Refusal& refusal : refused) {
+        // Each test falls through to the next on a match and skips the rest
+        // of this refusal's 7 instructions otherwise.
+        filter.push_back(statement(load, offsetof(seccomp_data, nr)));
+        filter.push_back(unlessEqual(static_cast<std::uint32_t>(refusal.call), 5));
+        filter.push_back(statement(load, argumentLow));
+        filter.push_back(unlessEqual(static_cast<std::uint32_t>(refusal.firstArgument), 3));
+        filter.push_back(statement(load, argumentHigh));
+        filter.push_back(unlessEqual(static_cast<std::uint32_t>(refusal.firstArgument >> word), 1));
+        filter.push_back(
+            statement(give, SECCOMP_RET_ERRNO |
+                                (static_cast<std::uint32_t>(refusal.error) & SECCOMP_RET_DATA)));
+    }
+    filter.push_back(statement(give, SECCOMP_RET_ALLOW));
+    return filter;
+}
+
+// close_range(2) and its flag: glibc before 2.34 has no wrapper, and Linux
+// headers before 5.11 no CLOSE_RANGE_CLOEXEC.
+constexpr long kCloseRange = 436;
+#ifdef SYS_close_range
+static_assert(SYS_close_range == kCloseRange, "close_range has another number here");
+#endif
+constexpr unsigned kCloseRangeCloexec = 1U << 2U;
+
 } // namespace
 
 Fd::Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1))
@@ -135,14 +213,14 @@ Fd openPath(const char* path, int flags)
     return Fd(fd);
 }
 
-Pair makePipe()
+Channel makePipe()
 {
     std::array<int, 2> ends = {-1, -1};
     checked(::pipe2(ends.data(), O_CLOEXEC), "pipe2");
     return {Fd(ends[0]), Fd(ends[1])};
 }
 
-Pair makeSocketPair(int type)
+Channel makeSocketPair(int type)
 {
     std::array<int, 2> ends = {-1, -1};
     checked(::socketpair(AF_UNIX, type | SOCK_CLOEXEC, 0, ends.data()), "socketpair");
@@ -151,7 +229,7 @@ Pair makeSocketPair(int type)
 
 Fd brokenPipe()
 {
-    return std::move(makePipe().second);
+    return std::move(makePipe().writeEnd);
 }
 
 Terminal openTerminal()
@@ -261,6 +339,28 @@ Outcome fromWaitStatus(int status)
     return killedBy(WTERMSIG(status));
 }
 
+std::ostream& operator<<(std::ostream& os, Outcome::Kind kind)
+{
+    switch (kind) {
+    case Outcome::Kind::Exited:
+        return os << "exited";
+    case Outcome::Kind::Killed:
+        return os << "killed";
+    case Outcome::Kind::Hung:
+        return os << "hung";
+    case Outcome::Kind::Flooded:
+        return os << "flooded";
+    case Outcome::Kind::NotStarted:
+        return os << "not started";
+    }
+    return os << "unknown kind " << static_cast<int>(kind);
+}
+
+void PrintTo(Outcome::Kind kind, std::ostream* os)
+{
+    *os << kind;
+}
+
 std::ostream& operator<<(std::ostream& os, const Outcome& outcome)
 {
     switch (outcome.kind()) {
@@ -277,7 +377,7 @@ std::ostream& operator<<(std::ostream& os, const Outcome& outcome)
         return os << "not started: "
                   << std::strerror(outcome.code()); // NOLINT(concurrency-mt-unsafe)
     }
-    return os << "unknown outcome";
+    return os << outcome.kind();
 }
 
 void PrintTo(const Outcome& outcome, std::ostream* os)
@@ -298,6 +398,11 @@ void PrintTo(const Result& result, std::ostream* os)
     *os << result;
 }
 
+// The read buffer of a sink that is read while the child runs: larger than
+// the largest record a socket with the default buffer sizes takes, so that a
+// record is read whole, and one larger still counts as a flood.
+constexpr std::size_t kReadSize = std::size_t{256} << 10;
+
 Sink Sink::file()
 {
     std::string name = (std::filesystem::temp_directory_path() / "wordlist-test-XXXXXX").string();
@@ -309,19 +414,26 @@ Sink Sink::file()
 
 Sink Sink::pipe()
 {
-    Pair ends = makePipe();
+    Channel ends = makePipe();
     Sink sink(Kind::Pipe);
-    sink.parent_ = std::move(ends.first);
-    sink.child_ = std::move(ends.second);
+    sink.parent_ = std::move(ends.readEnd);
+    sink.child_ = std::move(ends.writeEnd);
+    sink.buffer_.resize(kReadSize);
     return sink;
 }
 
+// The reading end passes credentials: each record, an empty one too, arrives
+// with its sender's, and the end of the stream with none.
 Sink Sink::records()
 {
-    Pair ends = makeSocketPair(SOCK_SEQPACKET);
+    Channel ends = makeSocketPair(SOCK_SEQPACKET);
+    const int on = 1;
+    checked(::setsockopt(ends.readEnd.get(), SOL_SOCKET, SO_PASSCRED, &on, sizeof on),
+            "SO_PASSCRED");
     Sink sink(Kind::Records);
-    sink.parent_ = std::move(ends.first);
-    sink.child_ = std::move(ends.second);
+    sink.parent_ = std::move(ends.readEnd);
+    sink.child_ = std::move(ends.writeEnd);
+    sink.buffer_.resize(kReadSize);
     return sink;
 }
 
@@ -339,6 +451,7 @@ Sink Sink::terminal()
     checked(::tcgetattr(sink.child_.get(), &mode), "tcgetattr");
     ::cfmakeraw(&mode);
     checked(::tcsetattr(sink.child_.get(), TCSANOW, &mode), "tcsetattr");
+    sink.buffer_.resize(kReadSize);
     return sink;
 }
 
@@ -370,37 +483,51 @@ void Sink::started()
     }
 }
 
-// Reads what is ready on the parent's end, and stops reading once it has
-// ended or once the child has written more than cap. A record is read whole:
-// the buffer is larger than the largest record a socket with the default
-// buffer sizes takes, and one larger still counts as a flood. A write of no
-// bytes arrives as an empty record, which a read returns as 0, as it does the
-// end: so a records sink has ended only once its peer has hung up and nothing
-// is left to read.
-void Sink::readSome(const pollfd& ready, std::size_t cap)
+std::optional<std::size_t> Sink::receive()
 {
-    constexpr std::size_t size = std::size_t{256} << 10;
-    std::vector<char> buffer(size);
-    const ssize_t n = kind_ == Kind::Records
-                          ? ::recv(parent_.get(), buffer.data(), buffer.size(), MSG_TRUNC)
-                          : ::read(parent_.get(), buffer.data(), buffer.size());
-    if (n < 0 && errno == EINTR) {
-        return;
+    ssize_t n = -1;
+    if (kind_ != Kind::Records) {
+        do {
+            n = ::read(parent_.get(), buffer_.data(), buffer_.size());
+        } while (n < 0 && errno == EINTR);
+        // 0 is the end; so is EIO, on a terminal master whose slave has closed.
+        if (n <= 0) {
+            return std::nullopt;
+        }
+        return static_cast<std::size_t>(n);
     }
-    const bool empty = n == 0 && kind_ == Kind::Records &&
-                       ((ready.revents & POLLHUP) == 0 || pending(parent_.get()) > 0);
-    // EIO: a terminal master whose slave has closed.
-    if (n <= 0 && !empty) {
+    iovec data{buffer_.data(), buffer_.size()};
+    std::array<char, CMSG_SPACE(sizeof(ucred))> credentials{};
+    msghdr record{};
+    record.msg_iov = &data;
+    record.msg_iovlen = 1;
+    record.msg_control = credentials.data();
+    record.msg_controllen = credentials.size();
+    do {
+        // MSG_TRUNC: the size of the whole record, where it is larger than the buffer.
+        n = ::recvmsg(parent_.get(), &record, MSG_TRUNC);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0 || (n == 0 && record.msg_controllen == 0)) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(n);
+}
+
+// Reads what is ready on the parent's end, and stops reading once it has
+// ended or once the child has written more than cap.
+void Sink::readSome(std::size_t cap)
+{
+    const std::optional<std::size_t> got = receive();
+    if (!got) {
         reading_ = false;
         return;
     }
-    const std::size_t got = std::min(static_cast<std::size_t>(n), size);
-    const std::string bytes(buffer.data(), got);
-    bytes_ += bytes;
+    const std::size_t kept = std::min(*got, buffer_.size());
+    bytes_.append(buffer_.data(), kept);
     if (kind_ == Kind::Records) {
-        writes_.push_back(bytes);
+        writes_.emplace_back(buffer_.data(), kept);
     }
-    if (bytes_.size() > cap || got < static_cast<std::size_t>(n)) {
+    if (bytes_.size() > cap || kept < *got) {
         reading_ = false;
         flooded_ = true;
     }
@@ -415,25 +542,56 @@ void Sink::finished()
     }
 }
 
+// A failure in the parent while a child runs, to throw once it has ended.
+struct Child::Failure {
+    int error = 0;
+    const char* what = nullptr;
+    void set(const char* step)
+    {
+        if (what == nullptr) {
+            error = errno;
+            what = step;
+        }
+    }
+};
+
+// What the forked child needs, all made before the fork: it may make only
+// async-signal-safe calls.
+struct Child::Started {
+    std::string path;
+    std::vector<char*> args;
+    std::vector<char*> vars;
+    sock_fprog filter;
+    int report;
+};
+
 Result Child::run()
 {
-    std::vector<char*> args = pointers(argv);
-    std::vector<char*> vars = pointers(env);
-    Pair report = makePipe(); // errno of the step that failed, where the child never started
+    std::vector<std::string> command = launcher;
+    command.push_back(program);
+    std::vector<std::string> arguments = launcher.empty() ? argv : command;
+    if (!launcher.empty() && argv.size() > 1) {
+        arguments.insert(arguments.end(), argv.begin() + 1, argv.end());
+    }
+    std::vector<sock_filter> filter = filterFor(refused);
+    Channel report = makePipe(); // errno of the step that failed, where the child never started
+    const Started started{executable(command.front()), pointers(arguments), pointers(env),
+                          sock_fprog{static_cast<unsigned short>(filter.size()), filter.data()},
+                          report.writeEnd.get()};
     const pid_t pid = ::fork();
     if (pid < 0) {
         fail("fork");
     }
     if (pid == 0) {
-        start(args.data(), vars.data(), report.second.get());
+        start(started);
     }
-    report.second = Fd();
+    report.writeEnd = Fd();
     out.started();
     err.started();
 
     Outcome outcome = collect(pid);
     int error = 0;
-    if (::read(report.first.get(), &error, sizeof error) == sizeof error) {
+    if (::read(report.readEnd.get(), &error, sizeof error) == sizeof error) {
         outcome = notStarted(error);
     }
     out.finished();
@@ -441,22 +599,26 @@ Result Child::run()
     return {outcome, out.bytes(), err.bytes(), out.writes(), err.writes()};
 }
 
-// In the forked child, which may make only async-signal-safe calls.
-void Child::start(char* const* args, char* const* vars, int report) const
+// In the forked child. The refusals come once the streams are set, so that
+// they can refuse a call on a stream, and before the other descriptors are
+// closed, so that they can refuse close_range.
+void Child::start(const Started& started) const
 {
-    if (setUp()) {
-        ::execve(program.c_str(), args, vars);
+    const bool ready = setStreams() &&
+                       (refused.empty() || (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) ==
+                                                0 && // NOLINT(cppcoreguidelines-pro-type-vararg)
+                                            ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER,
+                                                    &started.filter) == 0)) && // NOLINT
+                       closeOthers() &&
+                       setSignals() && setLimits();
+    if (ready) {
+        ::execve(started.path.c_str(), started.args.data(), started.vars.data());
     }
     const int error = errno;
-    if (::write(report, &error, sizeof error) < 0) {
+    if (::write(started.report, &error, sizeof error) < 0) {
         // The parent then sees exit status 127 without the reason.
     }
     ::_exit(127);
-}
-
-bool Child::setUp() const
-{
-    return setStreams() && closeOthers() && setSignals() && setLimits();
 }
 
 // Descriptors above 2 that the caller inherited without close-on-exec get it
@@ -465,7 +627,7 @@ bool Child::setUp() const
 // RLIMIT_NOFILE is marked, up to the first 65536.
 bool Child::closeOthers()
 {
-    if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0) {
+    if (::syscall(kCloseRange, 3U, ~0U, kCloseRangeCloexec) == 0) {
         return true;
     }
     rlimit files{};
@@ -553,7 +715,9 @@ bool Child::setLimits() const
 }
 
 // Reads the sinks until they end and waits for the child to exit, within the
-// deadline; kills the child at the deadline or once it floods a sink.
+// deadline; kills the child at the deadline or once it floods a sink. A
+// failure in the parent kills the child too, and is thrown once the child has
+// been waited for.
 Outcome Child::collect(pid_t pid)
 {
     // Readable once the child has exited, so that poll wakes for the exit as
@@ -566,15 +730,16 @@ Outcome Child::collect(pid_t pid)
     int status = 0;
     bool running = true;
     std::optional<Outcome> killedFor;
-    while (running || out.readEnd() >= 0 || err.readEnd() >= 0) {
-        killedFor = watch(running ? exited.get() : -1, running && exited.get() < 0, until);
+    Failure failure;
+    while (failure.what == nullptr && (running || out.readEnd() >= 0 || err.readEnd() >= 0)) {
+        killedFor = watch(running ? exited.get() : -1, running && exited.get() < 0, until, failure);
         if (killedFor) {
             break;
         }
         if (running) {
             const pid_t waited = ::waitpid(pid, &status, WNOHANG);
             if (waited < 0 && errno != EINTR) {
-                fail("waitpid");
+                failure.set("waitpid");
             }
             running = waited != pid;
         }
@@ -582,19 +747,25 @@ Outcome Child::collect(pid_t pid)
     if (running) {
         ::kill(pid, SIGKILL);
     }
-    while (running && ::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) {
-            fail("waitpid");
+    while (running) {
+        if (::waitpid(pid, &status, 0) == pid) {
+            running = false;
+        } else if (errno != EINTR) {
+            failure.set("waitpid");
+            break;
         }
+    }
+    if (failure.what != nullptr) {
+        fail(failure.error, failure.what);
     }
     return killedFor ? *killedFor : fromWaitStatus(status);
 }
 
 // Waits until exited is readable, a sink has bytes or has ended, or, with
 // tick, a tick has passed; reads the sinks that are ready. Returns why the
-// child must be killed, if it must.
+// child must be killed, if it must; a failure of poll is kept in failure.
 std::optional<Outcome> Child::watch(int exited, bool tick,
-                                    std::chrono::steady_clock::time_point until)
+                                    std::chrono::steady_clock::time_point until, Failure& failure)
 {
     constexpr std::chrono::milliseconds kTick{2};
     auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -608,14 +779,16 @@ std::optional<Outcome> Child::watch(int exited, bool tick,
     // poll skips the entries whose descriptor is negative.
     std::array<pollfd, 3> watched = {
         {{exited, POLLIN, 0}, {out.readEnd(), POLLIN, 0}, {err.readEnd(), POLLIN, 0}}};
-    if (::poll(watched.data(), watched.size(), static_cast<int>(wait.count()) + 1) < 0 &&
-        errno != EINTR) {
-        fail("poll");
+    if (::poll(watched.data(), watched.size(), static_cast<int>(wait.count()) + 1) < 0) {
+        if (errno != EINTR) {
+            failure.set("poll");
+        }
+        return std::nullopt;
     }
     const std::array<Sink*, 2> sinks = {&out, &err};
     for (std::size_t i = 0; i < sinks.size(); ++i) {
         if (watched.at(i + 1).revents != 0) {
-            sinks.at(i)->readSome(watched.at(i + 1), cap);
+            sinks.at(i)->readSome(cap);
         }
         if (sinks.at(i)->flooded()) {
             return flooded();

@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: MIT
 
 // Runs a program as a child process with chosen standard streams, arguments,
-// environment, signal state and limits, and reports how it ended and every
-// byte it wrote, write by write where a stream is a records() sink.
+// environment, signal state, limits and refused system calls, and reports how
+// it ended and every byte it wrote, write by write where a stream is a
+// records() sink.
 //
 // No run can hang its caller or fill the disk: the sinks are read while the
 // child runs, and the child is killed once it is still running at its
@@ -12,9 +13,11 @@
 //
 // It asks nothing of the host that a build host may refuse: files go under
 // TMPDIR (or /tmp), no limit is raised above the inherited hard limit, the
-// child is waited for without pidfd_open where that is missing or refused,
-// and terminal() says why where no pseudo-terminal can be opened. A failure
-// to set up a run in the calling process throws std::system_error.
+// child is waited for without pidfd_open, and its descriptors closed without
+// close_range, where those are missing or refused, and terminal() says why
+// where no pseudo-terminal can be opened. A failure to set up a run in the
+// calling process throws std::system_error, and never while a child runs:
+// the child is killed and waited for first.
 
 #ifndef WORDLIST_TESTS_HARNESS_H
 #define WORDLIST_TESTS_HARNESS_H
@@ -64,17 +67,18 @@ private:
     int fd_ = -1;
 };
 
-// Two connected descriptors: of a pipe, first is the read end.
-struct Pair {
-    Fd first;
-    Fd second;
+// The two ends of a pipe, or of a socket pair used as one: what is written on
+// writeEnd is read on readEnd.
+struct Channel {
+    Fd readEnd;
+    Fd writeEnd;
 };
 
 // Every descriptor below is opened close-on-exec, so that a child gets it
 // only as one of its standard streams.
 Fd openPath(const char* path, int flags);
-Pair makePipe();
-Pair makeSocketPair(int type);
+Channel makePipe();
+Channel makeSocketPair(int type);
 // The write end of a pipe whose read end is closed.
 Fd brokenPipe();
 
@@ -134,6 +138,8 @@ Outcome flooded();
 Outcome notStarted(int error);
 // The outcome of a wait(2) status.
 Outcome fromWaitStatus(int status);
+std::ostream& operator<<(std::ostream& os, Outcome::Kind kind);
+void PrintTo(Outcome::Kind kind, std::ostream* os);
 std::ostream& operator<<(std::ostream& os, const Outcome& outcome);
 void PrintTo(const Outcome& outcome, std::ostream* os);
 
@@ -145,8 +151,8 @@ public:
     // A pipe, read while the child runs.
     static Sink pipe();
     // An AF_UNIX SOCK_SEQPACKET socket, read while the child runs: each
-    // write(2) of the child arrives as one record, so the run's writes show
-    // their boundaries.
+    // write(2) of the child arrives as one record, an empty one too, so the
+    // run's writes show their boundaries.
     static Sink records();
     // A pseudo-terminal in raw mode, so that a line feed reaches the master
     // untranslated; read while the child runs. Where none can be opened,
@@ -163,7 +169,7 @@ public:
     [[nodiscard]] int forChild() const;
     [[nodiscard]] int readEnd() const;
     void started();
-    void readSome(const pollfd& ready, std::size_t cap);
+    void readSome(std::size_t cap);
     void finished();
     [[nodiscard]] bool flooded() const { return flooded_; }
     [[nodiscard]] const std::string& bytes() const { return bytes_; }
@@ -172,6 +178,9 @@ public:
 private:
     enum class Kind { File, Pipe, Records, Terminal, Given };
     explicit Sink(Kind kind) : kind_(kind) {}
+    // One read: a record whole, or what a pipe or terminal has ready.
+    // Returns the bytes read, or nothing at the end of the stream.
+    std::optional<std::size_t> receive();
 
     Kind kind_;
     Fd child_;
@@ -179,6 +188,7 @@ private:
     int given_ = -1;
     bool reading_ = false;
     bool flooded_ = false;
+    std::vector<char> buffer_;
     std::string unavailable_;
     std::string bytes_;
     std::vector<std::string> writes_;
@@ -201,6 +211,15 @@ void PrintTo(const Result& result, std::ostream* os);
 constexpr std::chrono::milliseconds kDeadline{5000};
 constexpr std::size_t kCap = std::size_t{1} << 20;
 
+// A system call that fails in the child, from just before the program
+// starts: call (a SYS_ number) made with first argument firstArgument fails
+// with error, and every other call goes through.
+struct Refusal {
+    long call;
+    unsigned long firstArgument;
+    int error;
+};
+
 // One run of a program.
 struct Child {
     std::string program;
@@ -209,6 +228,11 @@ struct Child {
     std::vector<std::string> argv;
     // The whole environment.
     std::vector<std::string> env;
+    // A command the program runs under, such as valgrind and its options:
+    // launcher[0] is started, found on PATH where it has no slash, with the
+    // rest of launcher, then program, then argv without its argv[0], which a
+    // launcher cannot pass on.
+    std::vector<std::string> launcher;
     int in = nullInput(); // stdin: a descriptor the caller keeps, or -1 for closed
     Sink out = Sink::file();
     Sink err = Sink::records();
@@ -220,8 +244,10 @@ struct Child {
     // is lower.
     rlim_t fileSize = kCap;
     // The soft RLIMIT_AS; unset, the inherited one. Above the inherited hard
-    // limit, the run does not start (EPERM).
+    // limit, the run does not start (EINVAL).
     std::optional<rlim_t> addressSpace;
+    // Installed as a seccomp filter, which the child and all it starts keep.
+    std::vector<Refusal> refused;
     std::chrono::milliseconds deadline = kDeadline;
     std::size_t cap = kCap;
 
@@ -229,15 +255,16 @@ struct Child {
     Result run();
 
 private:
-    [[noreturn]] void start(char* const* args, char* const* vars, int report) const;
-    [[nodiscard]] bool setUp() const;
+    struct Started;
+    struct Failure;
+    [[noreturn]] void start(const Started& started) const;
     [[nodiscard]] bool setStreams() const;
     [[nodiscard]] static bool closeOthers();
     [[nodiscard]] bool setSignals() const;
     [[nodiscard]] bool setLimits() const;
     Outcome collect(pid_t pid);
-    std::optional<Outcome> watch(int exited, bool tick,
-                                 std::chrono::steady_clock::time_point until);
+    std::optional<Outcome> watch(int exited, bool tick, std::chrono::steady_clock::time_point until,
+                                 Failure& failure);
 };
 
 } // namespace harness

@@ -11,10 +11,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -32,6 +35,9 @@ using harness::Sink;
 using harness::wroteOnStdout;
 using testing::AllOf;
 using testing::ElementsAre;
+
+// close_range(2), which glibc before 2.34 does not name.
+constexpr long kCloseRange = 436;
 
 Child probe(const std::vector<std::string>& args)
 {
@@ -170,12 +176,27 @@ TEST(Start, AnAddressSpaceAboveTheHardLimitIsReportedAsNotStarted)
 
 TEST(Writes, ArriveOnARecordsSinkWithTheirBoundaries)
 {
-    // A write of no bytes is a record too, and not the end of the stream.
-    Child out = probe({"write-out", "a", "", "bc", "def\n"});
+    // A write of no bytes is a record too, and not the end of the stream,
+    // also as the last write, which arrives with the end.
+    Child out = probe({"write-out", "a", "", "bc", "def\n", ""});
     out.out = Sink::records();
-    EXPECT_THAT(out.run(), harness::stdoutWrites(ElementsAre("a", "", "bc", "def\n")));
-    Child err = probe({"write-err", "a", "", "bc", "def\n"});
-    EXPECT_THAT(err.run(), harness::stderrWrites(ElementsAre("a", "", "bc", "def\n")));
+    EXPECT_THAT(out.run(), harness::stdoutWrites(ElementsAre("a", "", "bc", "def\n", "")));
+    Child err = probe({"write-err", "a", "", "bc", "def\n", ""});
+    EXPECT_THAT(err.run(), harness::stderrWrites(ElementsAre("a", "", "bc", "def\n", "")));
+}
+
+TEST(Writes, OnAGivenDescriptorGoThereAndAreNotRead)
+{
+    harness::Channel pipe = harness::makePipe();
+    Child child = probe({"write-out", "given\n"});
+    child.out = Sink::given(pipe.writeEnd.get());
+    const Result result = child.run();
+    EXPECT_THAT(result, AllOf(endedAs(harness::exitedWith(0)), wroteOnStdout("")));
+    pipe.writeEnd = harness::Fd();
+    std::string arrived(16, '\0');
+    const ssize_t n = ::read(pipe.readEnd.get(), arrived.data(), arrived.size());
+    EXPECT_EQ(arrived.substr(0, static_cast<std::size_t>(std::max<ssize_t>(n, 0))), "given\n")
+        << result;
 }
 
 struct Kind {
@@ -207,7 +228,24 @@ INSTANTIATE_TEST_SUITE_P(Sinks, EachSink,
                                          Kind{"Terminal", Sink::terminal}),
                          rowName<Kind>);
 
-TEST(Descriptors, TheChildHasOnlyItsStandardStreams)
+// Descriptors of this process that a child would inherit: one just above the
+// standard streams and one far above, both without close-on-exec.
+class Inheritable : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        low_ = harness::Fd(::dup(STDIN_FILENO));
+        high_ = harness::Fd(::fcntl(STDIN_FILENO, F_DUPFD, 1000));
+        ASSERT_GE(low_.get(), 0);
+        ASSERT_GE(high_.get(), 0);
+    }
+
+private:
+    harness::Fd low_;
+    harness::Fd high_;
+};
+
+TEST_F(Inheritable, DescriptorsStayWithTheCaller)
 {
     EXPECT_THAT(probe({"fds"}).run(), wroteOnStdout("0\n1\n2\n"));
     Child closed = probe({"fds"});
@@ -216,13 +254,21 @@ TEST(Descriptors, TheChildHasOnlyItsStandardStreams)
     EXPECT_THAT(closed.run(), wroteOnStdout("1\n"));
 }
 
+// Linux before 5.11, or a seccomp profile, refuses close_range.
+TEST_F(Inheritable, DescriptorsStayWithTheCallerWithoutCloseRange)
+{
+    Child child = probe({"fds"});
+    child.refused = {{kCloseRange, 3, EPERM}};
+    EXPECT_THAT(child.run(), wroteOnStdout("0\n1\n2\n"));
+}
+
 TEST(Descriptors, StdinIsTheGivenOne)
 {
-    harness::Pair pipe = harness::makePipe();
-    ASSERT_EQ(::write(pipe.second.get(), "typed\n", 6), 6);
-    pipe.second = harness::Fd();
+    harness::Channel pipe = harness::makePipe();
+    ASSERT_EQ(::write(pipe.writeEnd.get(), "typed\n", 6), 6);
+    pipe.writeEnd = harness::Fd();
     Child child = probe({"cat"});
-    child.in = pipe.first.get();
+    child.in = pipe.readEnd.get();
     EXPECT_THAT(child.run(), wroteOnStdout("typed\n"));
 }
 
@@ -328,10 +374,66 @@ TEST(Environment, IsExactlyTheGivenOne)
     EXPECT_THAT(child.run(), wroteOnStdout("A=1\nB=\nNOEQUALS\n"));
 }
 
+struct Refused {
+    const char* name;
+    std::vector<harness::Refusal> refused;
+    const char* says; // what the probe's close of descriptor 1 says on stderr
+};
+
+void PrintTo(const Refused& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class EachRefusal : public testing::TestWithParam<Refused> {};
+
+TEST_P(EachRefusal, FailsExactlyTheCallItNames)
+{
+    Child child = probe({"close", "1"});
+    child.refused = GetParam().refused;
+    EXPECT_THAT(child.run(),
+                AllOf(endedAs(harness::exitedWith(0)), harness::wroteOnStderr(GetParam().says)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, EachRefusal,
+    testing::Values(
+        Refused{"None", {}, "close 1: 0\n"},
+        Refused{"CloseOfStdout", {{SYS_close, 1, EDQUOT}}, "close 1: 122\n"},
+        Refused{"CloseOfStderr", {{SYS_close, 2, EDQUOT}}, "close 1: 0\n"},
+        Refused{"CloseOfADescriptorAbove32Bits",
+                {{SYS_close, 1 + (1UL << 32U), EDQUOT}},
+                "close 1: 0\n"},
+        Refused{"AnotherCall", {{SYS_dup, 1, EDQUOT}}, "close 1: 0\n"},
+        Refused{"TheSecondOfTwo", {{SYS_dup, 1, EPERM}, {SYS_close, 1, EIO}}, "close 1: 5\n"}),
+    rowName<Refused>);
+
+TEST(Launcher, RunsTheProgramWithItsArgumentsButArgv0)
+{
+    // env is a launcher that passes the program on unchanged, with the
+    // variables it is given added to the environment; it is found on PATH.
+    Child child = probe({"args", "a b"});
+    child.argv[0] = "not passed on";
+    child.launcher = {"env", "ADDED=1"};
+    EXPECT_THAT(child.run(), wroteOnStdout("3\n" HARNESS_PROBE_PATH "\nargs\na b\n"));
+    Child environment = probe({"env"});
+    environment.env = {"GIVEN=1"};
+    environment.launcher = {"env", "ADDED=1"};
+    EXPECT_THAT(environment.run(), wroteOnStdout("GIVEN=1\nADDED=1\n"));
+}
+
+TEST(Launcher, ThatCannotBeFoundIsReportedAsNotStarted)
+{
+    Child child = probe({"exit", "0"});
+    child.launcher = {"no-such-launcher-anywhere"};
+    EXPECT_THAT(child.run(), endedAs(harness::notStarted(ENOENT)));
+}
+
 // --- What a failure message shows -------------------------------------------
 
 TEST(Printing, OutcomesReadAsWords)
 {
+    EXPECT_EQ(testing::PrintToString(harness::Outcome::Kind::NotStarted), "not started");
     EXPECT_EQ(testing::PrintToString(harness::exitedWith(1)), "exited with status 1");
     EXPECT_EQ(testing::PrintToString(harness::killedBy(SIGPIPE)),
               "killed by signal " + std::to_string(SIGPIPE) + " (Broken pipe)");

@@ -17,11 +17,15 @@
 //   probe limits           the soft RLIMIT_FSIZE and RLIMIT_AS
 //   probe fds              its open descriptors, a line each
 //   probe cat              copies stdin to stdout
+//   probe close N          closes descriptor N and says "close N: E" on
+//                          stderr, E the errno it failed with, or 0
+//   probe say-err TEXT     writes TEXT on stderr, finishing short writes
 
 #include <dirent.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -176,6 +180,20 @@ const Command kCommands[] = {
      }},
     {"fds", [](const Args&, const Args&) { return printFds(); }},
     {"cat", [](const Args&, const Args&) { return copyStdin(); }},
+    {"close",
+     [](const Args&, const Args& rest) {
+         if (rest.empty()) {
+             return 64;
+         }
+         const int closed = ::close(number(rest[0].c_str()));
+         say(2, "close " + rest[0] + ": " + std::to_string(closed == 0 ? 0 : errno) + "\n");
+         return 0;
+     }},
+    {"say-err",
+     [](const Args&, const Args& rest) {
+         say(2, rest.empty() ? "" : rest[0]);
+         return 0;
+     }},
 };
 
 } // namespace
