@@ -46,11 +46,11 @@ namespace {
 // Writes "wordlist: <what><reason>" and a line feed on stderr. It is composed
 // in a fixed buffer, as it must also work when memory has run out; the
 // longest reason the C library gives takes 49 bytes of it. It leaves in one
-// write(2), which keeps it whole beside other writers, unless that write is
-// cut short, as by a file-size limit or a disk that fills: then the rest
-// follows, as the C library does on stdout. A write that fails or writes
-// nothing ends the attempt, so stderr is never waited on: the exit status
-// still tells.
+// write(2), which keeps it whole beside other writers, unless that write
+// comes up short, as on a pipe with little room: then the rest follows, as
+// the C library does on stdout. A write that fails or writes nothing ends
+// the attempt, so stderr is never waited on, and a message cut by a
+// file-size limit stays cut: the exit status still tells.
 void report(const char* what, const char* reason = "")
 {
     constexpr std::size_t room = 128;
@@ -120,8 +120,10 @@ int main()
     std::cout << head->text << ", " << head->next->text << ", " << head->next->next->text << ", "
               << head->next->next->next->text << std::endl; // NOLINT(performance-avoid-endl)
     // A failed stream made no system call after the write that failed, so
-    // errno still holds that write's reason.
-    if (!std::cout) {
+    // errno still holds that write's reason. Where the write succeeded, the
+    // close of stdout reports what a file system keeps until then, as NFS and
+    // disk quotas may; at exit the stream has nothing left to flush.
+    if (!std::cout || ::close(STDOUT_FILENO) != 0) {
         const int error = errno;
         report("write error: ", std::strerror(error));
         return 1;

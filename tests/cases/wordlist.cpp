@@ -77,6 +77,22 @@ harness::Child failingNew(unsigned failAt)
     return child;
 }
 
+std::string shortWriteUnavailable()
+{
+    if (linkedStatically()) {
+        return "a static binary makes its write(2) calls itself, so no library loaded before it "
+               "can cut one short";
+    }
+    return "";
+}
+
+harness::Child withShortWriteOnStderr(harness::Child child, std::size_t room)
+{
+    child.env.emplace_back("LD_PRELOAD=" WORDLIST_SHORT_WRITE_PATH);
+    child.env.push_back("WORDLIST_SHORT_WRITE=" + std::to_string(room));
+    return child;
+}
+
 std::string translatingLocale()
 {
     for (const char* name : {"fr_FR.UTF-8", "de_DE.UTF-8", "es_ES.UTF-8"}) {

@@ -13,6 +13,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,14 @@ harness::Child wordlist();
 // The same run of the build with the failing allocator, with
 // WORDLIST_FAIL_NEW=failAt.
 harness::Child failingNew(unsigned failAt);
+
+// Why a write(2) on stderr cannot be cut short in the program under test,
+// or "" where it can.
+std::string shortWriteUnavailable();
+// child, with its first write(2) on stderr of more than room bytes cut to
+// room bytes, as a write to a pipe with that much room is; the writes after
+// it go through.
+harness::Child withShortWriteOnStderr(harness::Child child, std::size_t room);
 
 // A locale that translates the C library's messages, or "" where none is
 // installed; kNoTranslatingLocale says how to install one.

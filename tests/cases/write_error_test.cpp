@@ -1,16 +1,18 @@
 // SPDX-FileCopyrightText: 2026 The wordlist authors
 // SPDX-License-Identifier: MIT
 
-// A stdout that cannot be written: the error is reported on stderr as
-// "wordlist: write error: REASON" in one write(2), with status 1, by every
-// build, under any name and in any locale; where stderr cannot be written
-// either, the status alone tells. The caller's descriptors are left as they
-// were.
+// A stdout that cannot be written, or whose close fails: the error is
+// reported on stderr as "wordlist: write error: REASON" in one write(2), with
+// status 1, by every build, under any name and in any locale; where stderr
+// cannot be written either, the status alone tells. A write on stderr that
+// comes up short is finished. The caller's descriptors are left as they were.
 
 #include "wordlist.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -29,15 +31,24 @@ using harness::exitedWith;
 using harness::Fd;
 using harness::Sink;
 
-// A descriptor for the child, and what the test keeps open beside it.
+// A descriptor for the child, what the test keeps open beside it, and the
+// system calls that fail on it as stdout.
 struct Stream {
     Fd child;
     Fd kept;
+    std::vector<harness::Refusal> refused;
 };
+
+// Makes out the child's stdout.
+void giveStdout(harness::Child& child, const Stream& out)
+{
+    child.out = Sink::given(out.child.get());
+    child.refused = out.refused;
+}
 
 Stream deviceFull()
 {
-    return {harness::openPath("/dev/full", O_WRONLY), {}};
+    return {harness::openPath("/dev/full", O_WRONLY), {}, {}};
 }
 
 Stream closedStream()
@@ -47,7 +58,7 @@ Stream closedStream()
 
 Stream openReadOnly()
 {
-    return {harness::openPath("/dev/null", O_RDONLY), {}};
+    return {harness::openPath("/dev/null", O_RDONLY), {}, {}};
 }
 
 // A pipe whose reader is still there but reads nothing, full and
@@ -56,14 +67,21 @@ Stream fullNonBlockingPipe()
 {
     harness::Channel pipe = harness::makePipe();
     harness::fill(pipe.writeEnd.get());
-    return {std::move(pipe.writeEnd), std::move(pipe.readEnd)};
+    return {std::move(pipe.writeEnd), std::move(pipe.readEnd), {}};
 }
 
 // A stream socket that was never connected: ENOTCONN has the longest reason
 // of any sink's write error.
 Stream unconnectedSocket()
 {
-    return {Fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)), {}};
+    return {Fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)), {}, {}};
+}
+
+// A file whose write error shows only when it is closed, as on NFS or over a
+// disk quota: the writes succeed, and the close of stdout fails.
+Stream quotaExceededAtClose()
+{
+    return {harness::openPath("/dev/null", O_WRONLY), {}, {{SYS_close, STDOUT_FILENO, EDQUOT}}};
 }
 
 struct Unwritable {
@@ -77,12 +95,13 @@ void PrintTo(const Unwritable& row, std::ostream* os)
     *os << row.name;
 }
 
-const std::array<Unwritable, 5> kUnwritable = {{
+const std::array<Unwritable, 6> kUnwritable = {{
     {"DeviceFull", deviceFull, ENOSPC},
     {"Closed", closedStream, EBADF},
     {"OpenReadOnly", openReadOnly, EBADF},
     {"FullNonBlockingPipe", fullNonBlockingPipe, EAGAIN},
     {"UnconnectedSocket", unconnectedSocket, ENOTCONN},
+    {"QuotaExceededAtClose", quotaExceededAtClose, EDQUOT},
 }};
 
 // The build under test. Besides the program under test: the build whose
@@ -114,7 +133,7 @@ TEST_P(UnwritableStdout, IsReportedWithStatus1)
     }
     const Stream out = sink.open();
     harness::Child child = build.run();
-    child.out = Sink::given(out.child.get());
+    giveStdout(child, out);
     EXPECT_THAT(child.run(), reports(writeError(sink.error)));
 }
 
@@ -174,7 +193,7 @@ TEST_P(StderrUnwritableToo, TheStatusAloneTells)
     const Stream out = GetParam().out();
     const Stream err = GetParam().err();
     harness::Child child = wordlist();
-    child.out = Sink::given(out.child.get());
+    giveStdout(child, out);
     child.err = Sink::given(err.child.get());
     EXPECT_THAT(child.run(), endedAs(exitedWith(1)));
 }
@@ -182,8 +201,27 @@ TEST_P(StderrUnwritableToo, TheStatusAloneTells)
 INSTANTIATE_TEST_SUITE_P(Sinks, StderrUnwritableToo,
                          testing::Values(Both{"StdoutFullStderrClosed", deviceFull, closedStream},
                                          Both{"StdoutFullStderrFull", deviceFull, deviceFull},
-                                         Both{"BothClosed", closedStream, closedStream}),
+                                         Both{"BothClosed", closedStream, closedStream},
+                                         Both{"QuotaExceededAtCloseStderrClosed",
+                                              quotaExceededAtClose, closedStream}),
                          cases::rowName<Both>);
+
+// A write on stderr that comes up short, as on a pipe with little room, and a
+// next one that succeeds: the rest of the message follows, once and in order.
+TEST(ShortWriteOnStderr, IsFinished)
+{
+    if (const std::string why = cases::shortWriteUnavailable(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    constexpr std::size_t room = 10;
+    const Stream out = deviceFull();
+    harness::Child child = cases::withShortWriteOnStderr(wordlist(), room);
+    child.out = Sink::given(out.child.get());
+    const std::string message = writeError(ENOSPC);
+    EXPECT_THAT(child.run(), testing::AllOf(endedAs(exitedWith(1)),
+                                            harness::stderrWrites(testing::ElementsAre(
+                                                message.substr(0, room), message.substr(room)))));
+}
 
 TEST(FullNonBlockingStderr, IsNotWaitedOnOrWrittenTo)
 {
@@ -212,7 +250,7 @@ void PrintTo(const Run& row, std::ostream* os)
 
 Stream nullDevice()
 {
-    return {harness::openPath("/dev/null", O_WRONLY), {}};
+    return {harness::openPath("/dev/null", O_WRONLY), {}, {}};
 }
 
 class AnyRun : public testing::TestWithParam<Run> {};
@@ -250,7 +288,7 @@ TEST(TranslatingLocale, LeavesTheWriteErrorsInEnglish)
     for (const Unwritable& sink : kUnwritable) {
         const Stream out = sink.open();
         harness::Child child = cases::inLocale(wordlist(), locale);
-        child.out = Sink::given(out.child.get());
+        giveStdout(child, out);
         EXPECT_THAT(child.run(), reports(writeError(sink.error)))
             << sink.name << " under " << locale;
     }
