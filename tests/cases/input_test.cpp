@@ -40,8 +40,6 @@ TEST_P(AnyInvocation, PrintsTheSameLine)
     EXPECT_THAT(child.run(), printsTheLine());
 }
 
-// EmptyArgv execs with no argument at all: argc 0 on Linux before 5.18, and
-// argc 1 with an empty argv[0] since.
 INSTANTIATE_TEST_SUITE_P(
     Invocations, AnyInvocation,
     testing::Values(Invocation{"NoArguments", {"wordlist"}, {}},
@@ -51,12 +49,31 @@ INSTANTIATE_TEST_SUITE_P(
                     Invocation{"EmptyArgument", {"wordlist", ""}, {}},
                     Invocation{"Words", {"wordlist", "five", "six", "one, two"}, {}},
                     Invocation{"LongArgument", {"wordlist", std::string(100000, 'x')}, {}},
-                    Invocation{"EmptyArgv", {}, {}}, Invocation{"EmptyArgv0", {""}, {}},
-                    Invocation{"OtherArgv0", {"/some/other/name"}, {}},
                     Invocation{"Locale", {"wordlist"}, {"LANG=de_DE.UTF-8", "LC_ALL=fr_FR.UTF-8"}},
                     Invocation{"PosixlyCorrect", {"wordlist"}, {"POSIXLY_CORRECT=1"}},
                     Invocation{"Junk", {"wordlist"}, {"=", "NOEQUALS", "WORDLIST=five, six"}}),
     cases::rowName<Invocation>);
+
+class AnyArgv0 : public testing::TestWithParam<Invocation> {};
+
+TEST_P(AnyArgv0, PrintsTheSameLine)
+{
+    if (const std::string why = cases::underLauncher("which cannot pass argv[0] on");
+        !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    harness::Child child = wordlist();
+    child.argv = GetParam().argv;
+    EXPECT_THAT(child.run(), printsTheLine());
+}
+
+// EmptyArgv execs with no argument at all: argc 0 on Linux before 5.18, and
+// argc 1 with an empty argv[0] since.
+INSTANTIATE_TEST_SUITE_P(Argv0, AnyArgv0,
+                         testing::Values(Invocation{"EmptyArgv", {}, {}},
+                                         Invocation{"EmptyArgv0", {""}, {}},
+                                         Invocation{"OtherArgv0", {"/some/other/name"}, {}}),
+                         cases::rowName<Invocation>);
 
 // The child's stdin, and the input that waits on it. The test holds the
 // other end open, so a program that read stdin would wait until the deadline

@@ -111,7 +111,8 @@ std::string sweepUnavailable()
     if (harness::kAddressSanitizer) {
         return "AddressSanitizer cannot reserve its shadow memory under a low limit";
     }
-    return "";
+    return cases::underLauncher("which needs memory of its own, so that the limits fall "
+                                "elsewhere in the program's start-up");
 }
 
 // Runs the program under address-space limits that rise in 8 KiB steps, from

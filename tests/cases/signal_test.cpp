@@ -26,8 +26,12 @@ using harness::wroteOnStderr;
 using harness::wroteOnStdout;
 using testing::AllOf;
 
-// The room left under the file-size limit: the first 10 bytes fit.
+// The room left under the file-size limit: the first 10 bytes fit. The file
+// holds 64 KiB already, and the limit lies 10 bytes above, so that a
+// launcher such as valgrind has room for the files it writes.
 constexpr rlim_t kRoom = 10;
+constexpr off_t kHeld = 64 << 10;
+constexpr rlim_t kLimit = kHeld + kRoom;
 
 // A run set up to hit the signal, and the descriptors it needs kept open.
 struct Arranged {
@@ -47,7 +51,8 @@ Arranged stdoutBrokenPipe()
 Arranged stdoutAtTheLimit()
 {
     Arranged setup;
-    setup.child.fileSize = kRoom;
+    setup.child.out = Sink::fileHolding(kHeld);
+    setup.child.fileSize = kLimit;
     return setup;
 }
 
@@ -67,8 +72,8 @@ Arranged stderrAtTheLimit()
     Arranged setup;
     setup.out = harness::openPath("/dev/full", O_WRONLY);
     setup.child.out = Sink::given(setup.out.get());
-    setup.child.err = Sink::file();
-    setup.child.fileSize = kRoom;
+    setup.child.err = Sink::fileHolding(kHeld);
+    setup.child.fileSize = kLimit;
     return setup;
 }
 
@@ -107,7 +112,7 @@ const std::vector<SignalCase> kCases = {
 
 bool fileSizeLimitTooLow()
 {
-    return harness::hardLimit(RLIMIT_FSIZE) < kRoom;
+    return harness::hardLimit(RLIMIT_FSIZE) < kLimit;
 }
 
 class SignalAtItsDefault : public testing::TestWithParam<SignalCase> {};
@@ -115,7 +120,7 @@ class SignalAtItsDefault : public testing::TestWithParam<SignalCase> {};
 TEST_P(SignalAtItsDefault, EndsTheRunAfterTheBytesThatFit)
 {
     if (fileSizeLimitTooLow()) {
-        GTEST_SKIP() << "the hard file-size limit is below " << kRoom << " bytes";
+        GTEST_SKIP() << "the hard file-size limit is below " << kLimit << " bytes";
     }
     const SignalCase& row = GetParam();
     Arranged setup = row.setUp();
@@ -143,7 +148,7 @@ class SignalIgnoredOrBlocked : public testing::TestWithParam<std::tuple<SignalCa
 TEST_P(SignalIgnoredOrBlocked, LeavesTheWriteErrorToReport)
 {
     if (fileSizeLimitTooLow()) {
-        GTEST_SKIP() << "the hard file-size limit is below " << kRoom << " bytes";
+        GTEST_SKIP() << "the hard file-size limit is below " << kLimit << " bytes";
     }
     const auto& [row, disposition] = GetParam();
     Arranged setup = row.setUp();

@@ -8,10 +8,12 @@
 #include <clocale>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 
 namespace cases {
 
@@ -60,12 +62,42 @@ bool linkedStatically()
     return static_cast<bool>(file);
 }
 
+const std::vector<std::string>& launcher()
+{
+    static const std::vector<std::string> command = [] {
+        std::vector<std::string> words;
+        const char* given = std::getenv("WORDLIST_TEST_LAUNCHER"); // NOLINT(concurrency-mt-unsafe)
+        std::istringstream line(given != nullptr ? given : "");
+        for (std::string word; line >> word;) {
+            words.push_back(word);
+        }
+        return words;
+    }();
+    return command;
+}
+
+std::string underLauncher(const char* why)
+{
+    if (launcher().empty()) {
+        return "";
+    }
+    return std::string("under the launcher WORDLIST_TEST_LAUNCHER=") +
+           std::getenv("WORDLIST_TEST_LAUNCHER") + // NOLINT(concurrency-mt-unsafe)
+           ", " + why;
+}
+
 harness::Child wordlist()
 {
+    // valgrind takes about a second a run.
+    constexpr std::chrono::seconds kLaunchedDeadline{60};
     harness::Child child;
     child.program = programUnderTest();
     child.argv = {"wordlist"};
     child.env = harness::sanitizerSettings();
+    child.launcher = launcher();
+    if (!child.launcher.empty()) {
+        child.deadline = kLaunchedDeadline;
+    }
     return child;
 }
 

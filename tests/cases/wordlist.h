@@ -35,9 +35,17 @@ std::string failingNewUnavailable();
 // Whether the program under test has no program interpreter.
 bool linkedStatically();
 
+// The command every run of the program goes under, from WORDLIST_TEST_LAUNCHER
+// in the environment, split at spaces: valgrind and its options in the
+// memcheck preset, or nothing.
+const std::vector<std::string>& launcher();
+// Why a case cannot run under that launcher, or "" where there is none.
+std::string underLauncher(const char* why);
+
 // A run of the program under test as a user starts it: argv[0] "wordlist",
 // stdin /dev/null, stdout a regular file and stderr a records sink, with no
-// environment but the sanitizers' settings.
+// environment but the sanitizers' settings; under the launcher, with a
+// deadline that allows for it.
 harness::Child wordlist();
 // The same run of the build with the failing allocator, with
 // WORDLIST_FAIL_NEW=failAt.

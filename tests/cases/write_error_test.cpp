@@ -163,6 +163,10 @@ class UnderAnyName : public testing::TestWithParam<Name> {};
 
 TEST_P(UnderAnyName, TheMessageStartsWithWordlist)
 {
+    if (const std::string why = cases::underLauncher("which cannot pass argv[0] on");
+        !why.empty()) {
+        GTEST_SKIP() << why;
+    }
     const Stream out = deviceFull();
     harness::Child child = wordlist();
     child.argv = GetParam().argv;

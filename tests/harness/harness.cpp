@@ -177,6 +177,14 @@ std::vector<sock_filter> filterFor(const std::vector<Refusal>& refused)
     return filter;
 }
 
+// Installs filter for this process and all it starts: no new privileges
+// first, which lets a user who is not root install one.
+bool installFilter(const sock_fprog& filter)
+{
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+
 // close_range(2) and its flag: glibc before 2.34 has no wrapper, and Linux
 // headers before 5.11 no CLOSE_RANGE_CLOEXEC.
 constexpr long kCloseRange = 436;
@@ -390,6 +398,10 @@ std::ostream& operator<<(std::ostream& os, const Result& result)
     os << result.outcome;
     describeStream(os, "stdout", result.out, result.outWrites);
     describeStream(os, "stderr", result.err, result.errWrites);
+    if (!result.launcherLog.empty()) {
+        constexpr std::size_t limit = 8000;
+        os << "\n  the launcher's log:\n" << result.launcherLog.substr(0, limit);
+    }
     return os;
 }
 
@@ -403,12 +415,25 @@ void PrintTo(const Result& result, std::ostream* os)
 // record is read whole, and one larger still counts as a flood.
 constexpr std::size_t kReadSize = std::size_t{256} << 10;
 
-Sink Sink::file()
+namespace {
+
+Fd temporaryFile()
 {
     std::string name = (std::filesystem::temp_directory_path() / "wordlist-test-XXXXXX").string();
-    Sink sink(Kind::File);
-    sink.child_ = Fd(checked(::mkostemp(name.data(), O_CLOEXEC), "mkostemp"));
+    Fd file(checked(::mkostemp(name.data(), O_CLOEXEC), "mkostemp"));
     ::unlink(name.c_str());
+    return file;
+}
+
+} // namespace
+
+Sink Sink::fileHolding(off_t held)
+{
+    Sink sink(Kind::File);
+    sink.held_ = held;
+    sink.child_ = temporaryFile();
+    checked(::ftruncate(sink.child_.get(), held), "ftruncate");
+    checked(static_cast<int>(::lseek(sink.child_.get(), held, SEEK_SET)), "lseek");
     return sink;
 }
 
@@ -537,7 +562,7 @@ void Sink::readSome(std::size_t cap)
 void Sink::finished()
 {
     if (kind_ == Kind::File) {
-        checked(static_cast<int>(::lseek(child_.get(), 0, SEEK_SET)), "lseek");
+        checked(static_cast<int>(::lseek(child_.get(), held_, SEEK_SET)), "lseek");
         bytes_ = drain(child_.get());
     }
 }
@@ -562,6 +587,7 @@ struct Child::Started {
     std::vector<char*> args;
     std::vector<char*> vars;
     sock_fprog filter;
+    int log;
     int report;
 };
 
@@ -574,9 +600,13 @@ Result Child::run()
         arguments.insert(arguments.end(), argv.begin() + 1, argv.end());
     }
     std::vector<sock_filter> filter = filterFor(refused);
+    const Fd log = launcher.empty() ? Fd() : temporaryFile();
     Channel report = makePipe(); // errno of the step that failed, where the child never started
-    const Started started{executable(command.front()), pointers(arguments), pointers(env),
+    const Started started{executable(command.front()),
+                          pointers(arguments),
+                          pointers(env),
                           sock_fprog{static_cast<unsigned short>(filter.size()), filter.data()},
+                          log.get(),
                           report.writeEnd.get()};
     const pid_t pid = ::fork();
     if (pid < 0) {
@@ -596,7 +626,12 @@ Result Child::run()
     }
     out.finished();
     err.finished();
-    return {outcome, out.bytes(), err.bytes(), out.writes(), err.writes()};
+    std::string launcherLog;
+    if (log.get() >= 0) {
+        checked(static_cast<int>(::lseek(log.get(), 0, SEEK_SET)), "lseek");
+        launcherLog = drain(log.get());
+    }
+    return {outcome, out.bytes(), err.bytes(), out.writes(), err.writes(), launcherLog};
 }
 
 // In the forked child. The refusals come once the streams are set, so that
@@ -604,14 +639,9 @@ Result Child::run()
 // closed, so that they can refuse close_range.
 void Child::start(const Started& started) const
 {
-    const bool ready = setStreams() &&
-                       (refused.empty() || (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) ==
-                                                0 && // NOLINT(cppcoreguidelines-pro-type-vararg)
-                                            ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER,
-                                                    &started.filter) == 0)) && // NOLINT
-                       closeOthers() &&
-                       setSignals() && setLimits();
-    if (ready) {
+    if (setStreams(started.log) && (refused.empty() || installFilter(started.filter)) &&
+        closeOthers(started.log >= 0 ? kLauncherLog + 1 : kLauncherLog) && setSignals() &&
+        setLimits()) {
         ::execve(started.path.c_str(), started.args.data(), started.vars.data());
     }
     const int error = errno;
@@ -621,13 +651,13 @@ void Child::start(const Started& started) const
     ::_exit(127);
 }
 
-// Descriptors above 2 that the caller inherited without close-on-exec get it
-// too, so that the child has only its three streams. Where close_range is
-// missing (Linux before 5.11) or refused, each descriptor below the soft
-// RLIMIT_NOFILE is marked, up to the first 65536.
-bool Child::closeOthers()
+// Descriptors from from on that the caller inherited without close-on-exec
+// get it too, so that the child has only its three streams, and a launcher's
+// log. Where close_range is missing (Linux before 5.11) or refused, each
+// descriptor below the soft RLIMIT_NOFILE is marked, up to the first 65536.
+bool Child::closeOthers(int from)
 {
-    if (::syscall(kCloseRange, 3U, ~0U, kCloseRangeCloexec) == 0) {
+    if (::syscall(kCloseRange, static_cast<unsigned>(from), ~0U, kCloseRangeCloexec) == 0) {
         return true;
     }
     rlimit files{};
@@ -635,7 +665,7 @@ bool Child::closeOthers()
         return false;
     }
     const rlim_t most = std::min(files.rlim_cur, rlim_t{65536});
-    for (int fd = 3; static_cast<rlim_t>(fd) < most; ++fd) {
+    for (int fd = from; static_cast<rlim_t>(fd) < most; ++fd) {
         const int flags = ::fcntl(fd, F_GETFD); // NOLINT(cppcoreguidelines-pro-type-vararg)
         if (flags >= 0 && (flags & FD_CLOEXEC) == 0) {
             ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC); // NOLINT(cppcoreguidelines-pro-type-vararg)
@@ -644,12 +674,14 @@ bool Child::closeOthers()
     return true;
 }
 
-bool Child::setStreams() const
+// The three streams, and a launcher's log where there is one, each at its
+// descriptor: 0 to 2, and kLauncherLog.
+bool Child::setStreams(int log) const
 {
-    const std::array<int, 3> streams = {in, out.forChild(), err.forChild()};
+    const std::array<int, 4> streams = {in, out.forChild(), err.forChild(), log};
     // Each moves out of the way first, so that no dup2 below overwrites one
     // that is still to come.
-    std::array<int, 3> moved = {-1, -1, -1};
+    std::array<int, 4> moved = {-1, -1, -1, -1};
     for (std::size_t target = 0; target < streams.size(); ++target) {
         if (streams.at(target) >= 0) {
             // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg)
@@ -659,6 +691,7 @@ bool Child::setStreams() const
             }
         }
     }
+    static_assert(kLauncherLog == 3, "the log comes right after the streams");
     for (std::size_t target = 0; target < moved.size(); ++target) {
         const int fd = static_cast<int>(target);
         if (moved.at(target) < 0) {

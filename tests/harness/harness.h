@@ -146,8 +146,13 @@ void PrintTo(const Outcome& outcome, std::ostream* os);
 // Where one of the child's standard streams goes, and what came out of it.
 class Sink {
 public:
-    // An unlinked regular file under TMPDIR (or /tmp), read back after the run.
-    static Sink file();
+    // An unlinked regular file under TMPDIR (or /tmp), read back after the
+    // run.
+    static Sink file() { return fileHolding(0); }
+    // The same file holding held bytes already, a hole, and written by the
+    // child from there on: a file-size limit then leaves room for the other
+    // files a launcher writes. Only the child's bytes are read back.
+    static Sink fileHolding(off_t held);
     // A pipe, read while the child runs.
     static Sink pipe();
     // An AF_UNIX SOCK_SEQPACKET socket, read while the child runs: each
@@ -183,6 +188,7 @@ private:
     std::optional<std::size_t> receive();
 
     Kind kind_;
+    off_t held_ = 0;
     Fd child_;
     Fd parent_;
     int given_ = -1;
@@ -196,13 +202,15 @@ private:
 
 // How a run ended and what it wrote. out and err hold the bytes that came out
 // of a file, pipe, records or terminal sink, and nothing for a given one;
-// outWrites and errWrites hold one string per write(2) on a records sink.
+// outWrites and errWrites hold one string per write(2) on a records sink;
+// launcherLog holds what a launcher wrote on its log.
 struct Result {
     Outcome outcome = hung();
     std::string out;
     std::string err;
     std::vector<std::string> outWrites;
     std::vector<std::string> errWrites;
+    std::string launcherLog;
 };
 std::ostream& operator<<(std::ostream& os, const Result& result);
 void PrintTo(const Result& result, std::ostream* os);
@@ -220,6 +228,9 @@ struct Refusal {
     int error;
 };
 
+// The descriptor of a launcher's log in the child.
+constexpr int kLauncherLog = 3;
+
 // One run of a program.
 struct Child {
     std::string program;
@@ -231,7 +242,10 @@ struct Child {
     // A command the program runs under, such as valgrind and its options:
     // launcher[0] is started, found on PATH where it has no slash, with the
     // rest of launcher, then program, then argv without its argv[0], which a
-    // launcher cannot pass on.
+    // launcher cannot pass on. A launcher has a log of its own beside the
+    // standard streams, on descriptor kLauncherLog (valgrind: --log-fd=3),
+    // so that its messages neither mix with the program's nor take a
+    // descriptor the program is to find closed.
     std::vector<std::string> launcher;
     int in = nullInput(); // stdin: a descriptor the caller keeps, or -1 for closed
     Sink out = Sink::file();
@@ -258,8 +272,8 @@ private:
     struct Started;
     struct Failure;
     [[noreturn]] void start(const Started& started) const;
-    [[nodiscard]] bool setStreams() const;
-    [[nodiscard]] static bool closeOthers();
+    [[nodiscard]] bool setStreams(int log) const;
+    [[nodiscard]] static bool closeOthers(int from);
     [[nodiscard]] bool setSignals() const;
     [[nodiscard]] bool setLimits() const;
     Outcome collect(pid_t pid);

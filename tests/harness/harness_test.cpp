@@ -341,6 +341,14 @@ TEST(Limits, TheFileSizeArrivesAsSet)
     EXPECT_THAT(child.run(), wroteOnStdout(testing::StartsWith("fsize 12345\n")));
 }
 
+TEST(Limits, AFileHoldingBytesIsWrittenFromThereUpToTheFileSizeLimit)
+{
+    Child child = probe({"write-out", "abc", "def"});
+    child.out = Sink::fileHolding(1000);
+    child.fileSize = 1003;
+    EXPECT_THAT(child.run(), AllOf(endedAs(harness::killedBy(SIGXFSZ)), wroteOnStdout("abc")));
+}
+
 TEST(Limits, TheAddressSpaceArrivesAsSet)
 {
     if (harness::kAddressSanitizer) {
@@ -420,6 +428,18 @@ TEST(Launcher, RunsTheProgramWithItsArgumentsButArgv0)
     environment.env = {"GIVEN=1"};
     environment.launcher = {"env", "ADDED=1"};
     EXPECT_THAT(environment.run(), wroteOnStdout("GIVEN=1\nADDED=1\n"));
+}
+
+TEST(Launcher, HasALogOfItsOwnAndLeavesTheStreamsAsGiven)
+{
+    // The shell writes on its log, then runs the program in its place.
+    Child child = probe({"close", "1"});
+    child.out = Sink::closed();
+    child.launcher = {"sh", "-c", "echo launched >&3 && exec \"$0\" \"$@\""};
+    const Result result = child.run();
+    EXPECT_THAT(result, AllOf(endedAs(harness::exitedWith(0)),
+                              harness::wroteOnStderr("close 1: " + std::to_string(EBADF) + "\n")));
+    EXPECT_EQ(result.launcherLog, "launched\n") << result;
 }
 
 TEST(Launcher, ThatCannotBeFoundIsReportedAsNotStarted)
