@@ -1,0 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The wordlist authors
+# SPDX-License-Identifier: MIT
+
+file(STRINGS "${RunCMake_TEST_BINARY_DIR}/man/wordlist.1" th REGEX "^\\.TH ")
+if(NOT th STREQUAL ".TH WORDLIST 1 2001-02-03 \"wordlist 2.3.4\" \"User Commands\"")
+  set(RunCMake_TEST_FAILED "the page says: ${th}")
+endif()

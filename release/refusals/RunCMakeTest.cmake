@@ -1,0 +1,117 @@
+# SPDX-FileCopyrightText: 2026 The wordlist authors
+# SPDX-License-Identifier: MIT
+
+# Every reason dist refuses: each case runs cmake -P dist.cmake in a scratch
+# release of HEAD, or a copy of it, spoilt in one way, and dist must refuse
+# with its reason and have compiled nothing (Refused.cmake). The cases that
+# hide a file in a mount namespace need root, and are left out, saying so,
+# without it.
+include(${CMAKE_CURRENT_LIST_DIR}/../../tests/runcmake/RunCMake.cmake)
+set(RunCMake_TEST_CHECK "${CMAKE_CURRENT_LIST_DIR}/Refused.cmake")
+
+find_program(GIT git)
+execute_process(COMMAND "${GIT}" -C "${WORDLIST_SOURCE_DIR}" rev-parse --show-toplevel
+                OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+file(REAL_PATH "${WORDLIST_SOURCE_DIR}" source)
+if(NOT GIT OR NOT top STREQUAL source)
+  run_cmake_skip("needs git and a git checkout of the project; ${source} is none")
+  return()
+endif()
+execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+
+# git(DIR ARG...): git in DIR, as the release check's own identity.
+function(git dir)
+  execute_process(COMMAND "${GIT}" -C "${dir}" -c "user.name=wordlist release check"
+                          -c user.email=release-check@invalid ${ARGN}
+                  RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "git ${ARGN} in ${dir}: ${err}")
+  endif()
+endfunction()
+
+# fresh(CASE): a scratch release of HEAD in CASE, which the case then spoils.
+function(fresh case)
+  file(REMOVE_RECURSE "${RunCMake_BINARY_DIR}/${case}")
+  execute_process(COMMAND "${CMAKE_CURRENT_LIST_DIR}/../scratch-release.sh"
+                          "${WORDLIST_SOURCE_DIR}" "${RunCMake_BINARY_DIR}/${case}"
+                  RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "scratch-release.sh failed: ${status}")
+  endif()
+endfunction()
+
+# unpacked(DIR): the files of HEAD, without git, in DIR.
+function(unpacked dir)
+  file(REMOVE_RECURSE "${dir}")
+  file(MAKE_DIRECTORY "${dir}")
+  execute_process(COMMAND "${GIT}" -C "${WORDLIST_SOURCE_DIR}" archive --format=tar HEAD
+                  COMMAND tar -xf - -C "${dir}" RESULTS_VARIABLE statuses)
+  if(NOT statuses MATCHES "^0;0$")
+    message(FATAL_ERROR "git archive | tar: ${statuses}")
+  endif()
+endfunction()
+
+# refused(CASE [DIR] [PREFIX...]): dist, run in DIR (the scratch release
+# CASE) by way of PREFIX.
+function(refused case)
+  set(dir "${RunCMake_BINARY_DIR}/${case}")
+  if(ARGC GREATER 1 AND IS_DIRECTORY "${ARGV1}")
+    set(dir "${ARGV1}")
+    list(REMOVE_AT ARGN 0)
+  endif()
+  set(RunCMake_TEST_COMMAND_WORKING_DIRECTORY "${dir}")
+  run_cmake_command(${case} ${ARGN} "${CMAKE_COMMAND}" -P dist.cmake)
+endfunction()
+
+fresh(NoGit)
+refused(NoGit env PATH=/nonexistent)
+
+unpacked("${RunCMake_BINARY_DIR}/Unpacked")
+refused(Unpacked)
+
+unpacked("${RunCMake_BINARY_DIR}/Inside/wordlist")
+git("${RunCMake_BINARY_DIR}/Inside" init --quiet)
+refused(Inside "${RunCMake_BINARY_DIR}/Inside/wordlist")
+
+fresh(Changed)
+file(APPEND "${RunCMake_BINARY_DIR}/Changed/main.cpp" "\n")
+refused(Changed)
+
+fresh(Untagged)
+execute_process(COMMAND "${GIT}" -C "${RunCMake_BINARY_DIR}/Untagged" tag --list "v*"
+                OUTPUT_VARIABLE tags OUTPUT_STRIP_TRAILING_WHITESPACE)
+string(REPLACE "\n" ";" tags "${tags}")
+git("${RunCMake_BINARY_DIR}/Untagged" tag -d ${tags})
+refused(Untagged)
+
+fresh(Lightweight)
+git("${RunCMake_BINARY_DIR}/Lightweight" tag --force ${tags})
+refused(Lightweight)
+
+fresh(Later)
+git("${RunCMake_BINARY_DIR}/Later" commit --quiet --allow-empty -m "A commit after the release")
+refused(Later)
+
+# NEWS, as before its release commit dates it, and the tag moved onto that.
+fresh(Unreleased)
+file(READ "${RunCMake_BINARY_DIR}/Unreleased/NEWS" news)
+string(REGEX REPLACE "^(wordlist [^ ]+) \\([^)]*\\)" "\\1 (unreleased)" news "${news}")
+file(WRITE "${RunCMake_BINARY_DIR}/Unreleased/NEWS" "${news}")
+git("${RunCMake_BINARY_DIR}/Unreleased" commit --quiet --all -m "NEWS: not released yet")
+git("${RunCMake_BINARY_DIR}/Unreleased" tag --force --annotate -m "an early tag" ${tags})
+refused(Unreleased)
+
+if(uid STREQUAL "0")
+  execute_process(COMMAND g++ -print-file-name=libstdc++.a OUTPUT_VARIABLE libstdcxx
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  get_filename_component(libraries "${libstdcxx}" DIRECTORY)
+  # hide(DIR): the prefix that runs dist with an empty DIR.
+  set(hide unshare --mount sh -c "mount -t tmpfs none \"$0\" && exec \"$@\"")
+  fresh(NoStatic)
+  refused(NoStatic ${hide} "${libraries}")
+  fresh(NoLicence)
+  refused(NoLicence ${hide} /usr/share/common-licenses)
+else()
+  message(STATUS "NoStatic, NoLicence: not run: they need root, for a mount namespace")
+endif()
+run_cmake_finish()
