@@ -319,9 +319,11 @@ set(tools "")
 foreach(tool g++ ld strip cmake ninja tar gzip)
   run(COMMAND ${clean_env} sh -c "command -v ${tool}")
   file(REAL_PATH "${output}" path)
-  execute_process(COMMAND "${DPKG_QUERY}" --search "${path}" OUTPUT_VARIABLE owner
-                  RESULT_VARIABLE status OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-  if(NOT status EQUAL 0 OR NOT owner MATCHES "^([^:, ]+)(:[^:, ]+)?: ")
+  # Where /bin is /usr/bin, dpkg may know the file by either name.
+  string(REGEX REPLACE "^/usr/" "/" unmerged "${path}")
+  execute_process(COMMAND "${DPKG_QUERY}" --search "${path}" "${unmerged}" OUTPUT_VARIABLE owner
+                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(NOT owner MATCHES "^([^:, ]+)(:[^:, ]+)?: ")
     fail("no Debian package holds ${path}, the ${tool} that dist runs, so BUILDINFO cannot \
 name its version")
   endif()
