@@ -131,7 +131,8 @@ for package in libc6-dev libstdc++-12-dev libgcc-12-dev; do
         fail "NOTICE does not name $package at its version"
 done
 for tool in g++ ld strip cmake ninja tar gzip; do
-    grep -q -E "^  $tool: [^ ]+ [^ ]+$" BUILDINFO || fail "BUILDINFO names no package for $tool"
+    [[ $(sed -n "s/^  $tool: //p" BUILDINFO) =~ ^[^\ ]+\ [^\ ]+$ ]] ||
+        fail "BUILDINFO names no package and version for $tool"
 done
 grep -q -F "commit:      $(git -C "$plain" rev-parse HEAD) (tag v$version)" BUILDINFO ||
     fail "BUILDINFO does not name the commit"
