@@ -150,6 +150,8 @@ mapfile -t commands < <(sed -n '/^## Quick start$/,/^## /{/^```sh$/,/^```$/{/^``
 ((${#commands[@]} == 2)) || fail "the README's quick start holds ${#commands[@]} commands, not 2"
 mkdir "$work/unpacked"
 tar -xzf "$dist/$name.tar.gz" -C "$work/unpacked"
+# Where there is no git: git looks no further up than the tarball's directory.
+export GIT_CEILING_DIRECTORIES=$work/unpacked
 cd "$work/unpacked/$name"
 ! git rev-parse --git-dir 2>/dev/null || fail "$PWD lies in a git work tree"
 for command in "${commands[@]}"; do

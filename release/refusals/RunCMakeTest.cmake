@@ -66,12 +66,16 @@ endfunction()
 fresh(NoGit)
 refused(NoGit env PATH=/nonexistent)
 
+# Where there is no git: git looks no further up than the cases' directory,
+# which may lie in a checkout of the project.
+set(ENV{GIT_CEILING_DIRECTORIES} "${RunCMake_BINARY_DIR}")
 unpacked("${RunCMake_BINARY_DIR}/Unpacked")
 refused(Unpacked)
 
 unpacked("${RunCMake_BINARY_DIR}/Inside/wordlist")
 git("${RunCMake_BINARY_DIR}/Inside" init --quiet)
 refused(Inside "${RunCMake_BINARY_DIR}/Inside/wordlist")
+unset(ENV{GIT_CEILING_DIRECTORIES})
 
 fresh(Changed)
 file(APPEND "${RunCMake_BINARY_DIR}/Changed/main.cpp" "\n")
