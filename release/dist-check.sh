@@ -145,7 +145,7 @@ strip -o "$work/hostile-release" "$hostile/build/release/wordlist"
 
 # The quick start: the commands of the first sh block under its heading.
 # shellcheck disable=SC2016 # the backquotes are the block's fences, not expansions
-mapfile -t commands < <(sed -n '/^## Quick start$/,/^## /{/^```sh$/,/^```$/{/^```/!p;};}' \
+mapfile -t commands < <(sed -n '/^#* Quick start$/,/^#/{/^```sh$/,/^```$/{/^```/!p;};}' \
     "$plain/README.md")
 ((${#commands[@]} == 2)) || fail "the README's quick start holds ${#commands[@]} commands, not 2"
 mkdir "$work/unpacked"

@@ -4,8 +4,9 @@
 
 # Runs COMMAND as on a build host that is not a developer's machine: as the
 # user nobody, under a hard address-space limit of 16 GiB, with TMPDIR at
-# DIR/tmp and /tmp read-only, pidfd_open refused with EPERM by a seccomp
-# filter, and no pseudo-terminals (an empty /dev/pts). DIR, which it gives to
+# DIR/tmp and /tmp read-only, pidfd_open and close_range refused with EPERM
+# by a seccomp filter, as on Linux before 5.3 and 5.11 or under a container's
+# profile, and no pseudo-terminals (an empty /dev/pts). DIR, which it gives to
 # nobody, is where COMMAND can write; HOME is DIR too.
 # Needs root, for the mount namespace, and python3-seccomp.
 # Usage: tests/restricted-host.sh DIR COMMAND [ARG...]
@@ -37,6 +38,7 @@ exec setpriv --reuid=nobody --regid=nogroup --clear-groups -- \
 import errno, os, seccomp, sys
 refuse = seccomp.SyscallFilter(defaction=seccomp.ALLOW)
 refuse.add_rule(seccomp.ERRNO(errno.EPERM), "pidfd_open")
+refuse.add_rule(seccomp.ERRNO(errno.EPERM), "close_range")
 refuse.load()
 os.execvp(sys.argv[1], sys.argv[1:])
 ' "$@"
