@@ -53,6 +53,6 @@ echo "+ apt-get install $packages"
 "${inside[@]}" sh -c "apt-get update -q && apt-get install -y -q $packages" \
     >"$dir/apt.log" 2>&1 || { tail -n 20 "$dir/apt.log" >&2; exit 1; }
 # shellcheck disable=SC2016 # the script is for the shell in the root
-"${inside[@]}" sh -c '. /etc/os-release && echo "in $PRETTY_NAME: $(cmake --version | head -n 1),
-$(g++ --version | head -n 1), $(ldd --version | head -n 1)"'
+"${inside[@]}" sh -c '. /etc/os-release && echo "in $PRETTY_NAME:" &&
+    cmake --version | head -n 1 && g++ --version | head -n 1 && ldd --version | head -n 1'
 exec "${inside[@]}" bash -euc "cd /src && $script"
