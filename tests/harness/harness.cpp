@@ -129,7 +129,7 @@ std::string executable(const std::string& command)
     for (std::size_t from = 0; from <= directories.size();) {
         const std::size_t to = std::min(directories.find(':', from), directories.size());
         const std::string directory = directories.substr(from, to - from);
-        const std::string candidate = (directory.empty() ? "." : directory) + "/" + command;
+        std::string candidate = (directory.empty() ? "." : directory) + "/" + command;
         if (::access(candidate.c_str(), X_OK) == 0) {
             return candidate;
         }

@@ -435,7 +435,7 @@ TEST(Launcher, HasALogOfItsOwnAndLeavesTheStreamsAsGiven)
     // The shell writes on its log, then runs the program in its place.
     Child child = probe({"close", "1"});
     child.out = Sink::closed();
-    child.launcher = {"sh", "-c", "echo launched >&3 && exec \"$0\" \"$@\""};
+    child.launcher = {"sh", "-c", R"(echo launched >&3 && exec "$0" "$@")"};
     const Result result = child.run();
     EXPECT_THAT(result, AllOf(endedAs(harness::exitedWith(0)),
                               harness::wroteOnStderr("close 1: " + std::to_string(EBADF) + "\n")));

@@ -29,6 +29,8 @@ bool cut = false;
 
 } // namespace
 
+// The C library names the parameters with reserved names, which are not ours to use.
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" ssize_t write(int fd, const void* buffer, std::size_t size)
 {
     if (fd == STDERR_FILENO && !cut && room() > 0 && size > room()) {
