@@ -110,7 +110,7 @@ elseif(tagged MATCHES "^commit")
   fail("${tag} is a lightweight tag; a release tag is annotated: git tag -a ${tag}")
 elseif(NOT tagged STREQUAL "tag ${commit}")
   fail("${tag} tags another commit than HEAD (${commit}): wordlist ${version} is released \
-from there. Check that out, or set the next version in project() and NEWS")
+from there. Check that out, or begin the next version in NEWS")
 endif()
 
 # The binary tarball holds a static binary, which needs the static C and C++
