@@ -132,16 +132,23 @@ if(NOT DPKG_QUERY)
   fail("dpkg-query is not installed: dist reads the versions and licences of the libraries it \
 links in from the build host's Debian packages")
 endif()
-foreach(library IN LISTS libraries)
-  execute_process(COMMAND "${DPKG_QUERY}" --search "${path_${library}}"
-                  OUTPUT_VARIABLE owner RESULT_VARIABLE status OUTPUT_STRIP_TRAILING_WHITESPACE
-                  ERROR_QUIET)
-  if(NOT status EQUAL 0 OR NOT owner MATCHES "^([^:, ]+)(:[^:, ]+)?: ")
-    fail("no Debian package holds ${path_${library}}, so its licence cannot be named")
+# package_of(PATH WHY): sets package to the Debian package that holds PATH,
+# which dpkg may know by its name without /usr where /bin is /usr/bin, or
+# fails: WHY says what the package was needed for.
+function(package_of path why)
+  string(REGEX REPLACE "^/usr/" "/" unmerged "${path}")
+  execute_process(COMMAND "${DPKG_QUERY}" --search "${path}" "${unmerged}" OUTPUT_VARIABLE owner
+                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(NOT owner MATCHES "^([^:, ]+)(:[^:, ]+)?: ")
+    fail("no Debian package holds ${path}, ${why}")
   endif()
-  set(package_${library} "${CMAKE_MATCH_1}")
+  set(package "${CMAKE_MATCH_1}" PARENT_SCOPE)
+endfunction()
+foreach(library IN LISTS libraries)
+  package_of("${path_${library}}" "so its licence cannot be named")
+  set(package_${library} "${package}")
   run(COMMAND "${DPKG_QUERY}" --show "--showformat=\${Version}\t\${source:Package}\t\${source:Version}"
-              "${CMAKE_MATCH_1}")
+              "${package}")
   string(REPLACE "\t" ";" fields "${output}")
   list(GET fields 0 version_${library})
   list(GET fields 1 source_${library})
@@ -319,16 +326,9 @@ set(tools "")
 foreach(tool g++ ld strip cmake ninja tar gzip)
   run(COMMAND ${clean_env} sh -c "command -v ${tool}")
   file(REAL_PATH "${output}" path)
-  # Where /bin is /usr/bin, dpkg may know the file by either name.
-  string(REGEX REPLACE "^/usr/" "/" unmerged "${path}")
-  execute_process(COMMAND "${DPKG_QUERY}" --search "${path}" "${unmerged}" OUTPUT_VARIABLE owner
-                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-  if(NOT owner MATCHES "^([^:, ]+)(:[^:, ]+)?: ")
-    fail("no Debian package holds ${path}, the ${tool} that dist runs, so BUILDINFO cannot \
-name its version")
-  endif()
-  run(COMMAND "${DPKG_QUERY}" --show "--showformat=\${Version}" "${CMAKE_MATCH_1}")
-  string(APPEND tools "  ${tool}: ${CMAKE_MATCH_1} ${output}\n")
+  package_of("${path}" "the ${tool} that dist runs, so BUILDINFO cannot name its version")
+  run(COMMAND "${DPKG_QUERY}" --show "--showformat=\${Version}" "${package}")
+  string(APPEND tools "  ${tool}: ${package} ${output}\n")
 endforeach()
 set(buildinfo "\
 wordlist ${version} for ${platform}

@@ -51,15 +51,12 @@ function(unpacked dir)
   endif()
 endfunction()
 
-# refused(CASE [DIR] [PREFIX...]): dist, run in DIR (the scratch release
-# CASE) by way of PREFIX.
+# refused(CASE [PREFIX...]): dist, run by way of PREFIX in the directory
+# CASE, or in RunCMake_TEST_COMMAND_WORKING_DIRECTORY where that is set.
 function(refused case)
-  set(dir "${RunCMake_BINARY_DIR}/${case}")
-  if(ARGC GREATER 1 AND IS_DIRECTORY "${ARGV1}")
-    set(dir "${ARGV1}")
-    list(REMOVE_AT ARGN 0)
+  if(NOT DEFINED RunCMake_TEST_COMMAND_WORKING_DIRECTORY)
+    set(RunCMake_TEST_COMMAND_WORKING_DIRECTORY "${RunCMake_BINARY_DIR}/${case}")
   endif()
-  set(RunCMake_TEST_COMMAND_WORKING_DIRECTORY "${dir}")
   run_cmake_command(${case} ${ARGN} "${CMAKE_COMMAND}" -P dist.cmake)
 endfunction()
 
@@ -74,7 +71,9 @@ refused(Unpacked)
 
 unpacked("${RunCMake_BINARY_DIR}/Inside/wordlist")
 git("${RunCMake_BINARY_DIR}/Inside" init --quiet)
-refused(Inside "${RunCMake_BINARY_DIR}/Inside/wordlist")
+set(RunCMake_TEST_COMMAND_WORKING_DIRECTORY "${RunCMake_BINARY_DIR}/Inside/wordlist")
+refused(Inside)
+unset(RunCMake_TEST_COMMAND_WORKING_DIRECTORY)
 unset(ENV{GIT_CEILING_DIRECTORIES})
 
 fresh(Changed)

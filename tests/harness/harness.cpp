@@ -593,16 +593,18 @@ struct Child::Started {
 
 Result Child::run()
 {
-    std::vector<std::string> command = launcher;
-    command.push_back(program);
-    std::vector<std::string> arguments = launcher.empty() ? argv : command;
-    if (!launcher.empty() && argv.size() > 1) {
-        arguments.insert(arguments.end(), argv.begin() + 1, argv.end());
+    std::vector<std::string> arguments = argv;
+    if (!launcher.empty()) {
+        arguments = launcher;
+        arguments.push_back(program);
+        if (argv.size() > 1) {
+            arguments.insert(arguments.end(), argv.begin() + 1, argv.end());
+        }
     }
     std::vector<sock_filter> filter = filterFor(refused);
     const Fd log = launcher.empty() ? Fd() : temporaryFile();
     Channel report = makePipe(); // errno of the step that failed, where the child never started
-    const Started started{executable(command.front()),
+    const Started started{executable(launcher.empty() ? program : launcher.front()),
                           pointers(arguments),
                           pointers(env),
                           sock_fprog{static_cast<unsigned short>(filter.size()), filter.data()},
