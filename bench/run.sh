@@ -68,7 +68,7 @@ floor=$((count - 1))
 step="check that each wordlist prints the line"
 for ((i = 0; i < echo_; ++i)); do
     line=$("${environment[@]}" "${commands[i]}")
-    [[ $line == "four, three, two, one" ]] || fail "${names[i]} does not print the line"
+    [[ $line == "$(<"$here/../tests/cases/line.txt")" ]] || fail "${names[i]} does not print the line"
 done
 
 command_of() { # INDEX: sets run to that program and its arguments

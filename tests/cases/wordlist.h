@@ -20,7 +20,8 @@
 
 namespace cases {
 
-constexpr std::string_view kLine = "four, three, two, one\n";
+// The line and its line feed, as cases/line.txt holds them for every check.
+constexpr std::string_view kLine = WORDLIST_LINE "\n";
 constexpr std::string_view kOutOfMemory = "wordlist: out of memory\n";
 // "wordlist: write error: " and the C library's reason for error.
 std::string writeError(int error);

@@ -10,6 +10,7 @@ if(NOT built EQUAL 0)
 endif()
 execute_process(COMMAND "${RunCMake_TEST_BINARY_DIR}/wordlist" RESULT_VARIABLE status
                 OUTPUT_VARIABLE line ERROR_VARIABLE err TIMEOUT 10)
-if(NOT status EQUAL 0 OR NOT line STREQUAL "four, three, two, one\n" OR NOT err STREQUAL "")
+file(READ "${WORDLIST_SOURCE_DIR}/tests/cases/line.txt" expected)
+if(NOT status EQUAL 0 OR NOT line STREQUAL expected OR NOT err STREQUAL "")
   set(RunCMake_TEST_FAILED "wordlist: status ${status}, stdout '${line}', stderr '${err}'")
 endif()

@@ -5,7 +5,8 @@
 # build does with DESTDIR, whatever DESTDIR the caller has set, into a staging
 # directory of this run's own below STAGES, so that runs at the same time
 # leave each other alone. Checks what lands at BINDIR and MANDIR below it: the
-# binary BUILT, which must run and print the line, and the manual page.
+# binary BUILT, which must run and print the line that the file LINE holds,
+# and the manual page.
 file(MAKE_DIRECTORY "${STAGES}")
 execute_process(COMMAND mktemp -d "${STAGES}/run-XXXXXX"
                 OUTPUT_VARIABLE stage OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
@@ -45,7 +46,8 @@ endif()
 execute_process(COMMAND "${binary}" COMMAND head -c 4096 RESULTS_VARIABLE statuses
                 OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 10)
 list(GET statuses 0 status)
-if(NOT status EQUAL 0 OR NOT out STREQUAL "four, three, two, one\n" OR NOT err STREQUAL "")
+file(READ "${LINE}" line)
+if(NOT status EQUAL 0 OR NOT out STREQUAL line OR NOT err STREQUAL "")
   fail("installed wordlist: status ${status}, stdout '${out}', stderr '${err}'")
 endif()
 file(REMOVE_RECURSE "${stage}")
