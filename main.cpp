@@ -21,12 +21,12 @@
 #include <array>
 #include <cerrno>
 #include <cstddef>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <new>
 #include <string>
+#include <string_view>
 #include <utility>
 
 // The names Word, text, next and _s here and head and temp in main are fixed,
@@ -44,23 +44,22 @@ public:
 namespace {
 
 // Writes "wordlist: <what><reason>" and a line feed on stderr. It is composed
-// in a fixed buffer, as it must also work when memory has run out; the
-// longest reason the C library gives takes 49 bytes of it. It leaves in one
-// write(2), which keeps it whole beside other writers, unless that write
-// comes up short, as on a pipe with little room: then the rest follows, as
-// the C library does on stdout. A write that fails or writes nothing ends
-// the attempt, so stderr is never waited on, and a message cut by a
-// file-size limit stays cut: the exit status still tells.
-void report(const char* what, const char* reason = "")
+// by copying into a fixed buffer, as it must also work when memory has run
+// out; the longest reason the C library gives takes 49 bytes of it. It leaves
+// in one write(2), which keeps it whole beside other writers, unless that
+// write comes up short, as on a pipe with little room: then the rest
+// follows, as the C library does on stdout. A write that fails or writes
+// nothing ends the attempt, so stderr is never waited on, and a message cut
+// by a file-size limit stays cut: the exit status still tells.
+void report(std::string_view what, std::string_view reason = "")
 {
     constexpr std::size_t room = 128;
     std::array<char, room> line{};
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): composes without the free store
-    const int length = std::snprintf(line.data(), line.size(), "wordlist: %s%s\n", what, reason);
-    if (length <= 0) {
-        return;
+    std::size_t size = 0;
+    for (const std::string_view part : {std::string_view("wordlist: "), what, reason}) {
+        size += part.copy(&line.at(size), line.size() - 1 - size);
     }
-    const std::size_t size = std::min(static_cast<std::size_t>(length), line.size() - 1);
+    line.at(size++) = '\n';
     for (std::size_t done = 0; done < size;) {
         const ssize_t written = ::write(STDERR_FILENO, &line.at(done), size - done);
         if (written <= 0) {
