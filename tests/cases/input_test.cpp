@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
 #include <utility>
 
 namespace {
@@ -24,11 +25,6 @@ struct Invocation {
     std::vector<std::string> argv;
     std::vector<std::string> env; // added to the sanitizer settings
 };
-
-void PrintTo(const Invocation& row, std::ostream* os)
-{
-    *os << row.name;
-}
 
 class AnyInvocation : public testing::TestWithParam<Invocation> {};
 
@@ -44,15 +40,45 @@ INSTANTIATE_TEST_SUITE_P(
     Invocations, AnyInvocation,
     testing::Values(Invocation{"NoArguments", {"wordlist"}, {}},
                     Invocation{"Help", {"wordlist", "--help"}, {}},
+                    Invocation{"ShortHelp", {"wordlist", "-h"}, {}},
                     Invocation{"Version", {"wordlist", "--version"}, {}},
-                    Invocation{"ShortOptionsAndDashes", {"wordlist", "-h", "-", "--", "-x"}, {}},
+                    Invocation{"ShortVersion", {"wordlist", "-V"}, {}},
+                    Invocation{"Verbose", {"wordlist", "-v"}, {}},
+                    Invocation{"Dash", {"wordlist", "-"}, {}},
+                    Invocation{"DoubleDash", {"wordlist", "--"}, {}},
+                    Invocation{"UnknownOption", {"wordlist", "--no-such-option"}, {}},
+                    Invocation{"UnknownShortOptions", {"wordlist", "-xyz"}, {}},
+                    Invocation{"OptionsAfterADoubleDash", {"wordlist", "--", "-h", "--help"}, {}},
                     Invocation{"EmptyArgument", {"wordlist", ""}, {}},
                     Invocation{"Words", {"wordlist", "five", "six", "one, two"}, {}},
                     Invocation{"LongArgument", {"wordlist", std::string(100000, 'x')}, {}},
                     Invocation{"Locale", {"wordlist"}, {"LANG=de_DE.UTF-8", "LC_ALL=fr_FR.UTF-8"}},
                     Invocation{"PosixlyCorrect", {"wordlist"}, {"POSIXLY_CORRECT=1"}},
-                    Invocation{"Junk", {"wordlist"}, {"=", "NOEQUALS", "WORDLIST=five, six"}}),
-    cases::rowName<Invocation>);
+                    Invocation{"Junk", {"wordlist"}, {"=", "NOEQUALS", "WORDLIST=five, six"}},
+                    Invocation{"Settings",
+                               {"wordlist"},
+                               {"WORDLIST_SEPARATOR=;", "WORDLIST_OPTIONS=--version", "COLUMNS=5",
+                                "TERM=dumb", "NO_COLOR=1"}}),
+    harness::rowName);
+
+// The program asks for no environment variable once its main has begun: a
+// variable it asked for could change what it does.
+TEST(Environment, NoVariableIsAskedForOnceMainRuns)
+{
+    for (const std::string& why :
+         {cases::callsUnseen(),
+          cases::underLauncher("whose own programs would show their calls too")}) {
+        if (!why.empty()) {
+            GTEST_SKIP() << why;
+        }
+    }
+    harness::Child child = cases::showingCalls(wordlist());
+    child.env.insert(child.env.end(), {"WORDLIST_SEPARATOR=;", "POSIXLY_CORRECT=1",
+                                       "LANG=de_DE.UTF-8", "LC_ALL=fr_FR.UTF-8", "HOME=/"});
+    EXPECT_THAT(child.run(), testing::AllOf(harness::endedAs(harness::exitedWith(0)),
+                                            harness::wroteOnStdout(std::string(cases::kLine)),
+                                            harness::stderrWrites(testing::ElementsAre("main\n"))));
+}
 
 class AnyArgv0 : public testing::TestWithParam<Invocation> {};
 
@@ -73,17 +99,29 @@ INSTANTIATE_TEST_SUITE_P(Argv0, AnyArgv0,
                          testing::Values(Invocation{"EmptyArgv", {}, {}},
                                          Invocation{"EmptyArgv0", {""}, {}},
                                          Invocation{"OtherArgv0", {"/some/other/name"}, {}}),
-                         cases::rowName<Invocation>);
+                         harness::rowName);
 
 // The child's stdin, and the input that waits on it. The test holds the
-// other end open, so a program that read stdin would wait until the deadline
-// or take some of the input.
+// other end of a pipe or terminal open, so a program that read stdin would
+// wait until the deadline or take some of the input.
 struct Input {
     Fd child;
     Fd other; // a pipe's write end, or a terminal's master
     std::string waiting;
     std::string unavailable;
 };
+
+// A regular file open for reading and writing, as `<>` opens it, at its
+// start: a read would move its offset, a write change what it holds.
+Input fileWithInput()
+{
+    Input input{harness::temporaryFile(), Fd(), "one, two\nthree\n", ""};
+    if (::pwrite(input.child.get(), input.waiting.data(), input.waiting.size(), 0) !=
+        static_cast<ssize_t>(input.waiting.size())) {
+        ADD_FAILURE() << "pwrite: " << std::strerror(errno);
+    }
+    return input;
+}
 
 Input pipeWithInput()
 {
@@ -132,11 +170,6 @@ struct Stdin {
     Input (*make)();
 };
 
-void PrintTo(const Stdin& row, std::ostream* os)
-{
-    *os << row.name;
-}
-
 class UnreadStdin : public testing::TestWithParam<Stdin> {};
 
 TEST_P(UnreadStdin, IsLeftAsItWas)
@@ -149,15 +182,15 @@ TEST_P(UnreadStdin, IsLeftAsItWas)
     child.in = input.child.get();
     const harness::Result result = child.run();
     EXPECT_THAT(result, printsTheLine());
-    EXPECT_EQ(harness::pending(input.child.get()), static_cast<int>(input.waiting.size()))
-        << result;
+    EXPECT_EQ(harness::unread(input.child.get()), input.waiting) << result;
 }
 
 INSTANTIATE_TEST_SUITE_P(Stdin, UnreadStdin,
-                         testing::Values(Stdin{"PipeWithInput", pipeWithInput},
+                         testing::Values(Stdin{"FileWithInput", fileWithInput},
+                                         Stdin{"PipeWithInput", pipeWithInput},
                                          Stdin{"TerminalNothingTyped", terminalNothingTyped},
                                          Stdin{"TerminalLineTyped", terminalLineTyped}),
-                         cases::rowName<Stdin>);
+                         harness::rowName);
 
 TEST(ClosedStdin, ChangesNothing)
 {

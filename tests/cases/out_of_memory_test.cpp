@@ -9,6 +9,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <iostream>
@@ -58,32 +59,41 @@ TEST(TranslatingLocale, LeavesOutOfMemoryInEnglish)
     EXPECT_THAT(cases::inLocale(failingNew(1), locale).run(), reports(kOutOfMemory));
 }
 
-// How a run under an address-space limit ended.
+// How a run under an address-space limit ended. The runs show "main" on
+// stderr as main begins (cases::showingCalls), so that an ending before main
+// is told from one after.
 enum class Ending { KilledEarly, LoaderFailed, OutOfMemory, Line, Other };
 
-// Under the lowest limits the kernel cannot map the program, or, a little
-// higher, the dynamic loader dies by SIGSEGV at its first allocation; both
-// end the run silently, and count as KilledEarly, but only below the limits
-// where the loader has once reported its failure with status 127. Neither
-// writes on stdout.
-Ending ending(const Result& result, bool loaderHasRun)
+const std::string kMainBegins = "main\n";
+
+// Before main, the dynamic loader exits with status 127 and says why on
+// stderr; under the lowest limits the kernel cannot map the program, or, a
+// little higher, the loader dies by SIGSEGV at its first allocation, both
+// silently, which count as KilledEarly, but only below the limits where the
+// loader has once said why. Neither writes on stdout. Once main has begun,
+// the run prints the line, or says it ran out of memory.
+Ending ending(const Result& result, bool loaderHasSaid)
 {
-    if (testing::Matches(printsTheLine())(result)) {
+    using Writes = std::vector<std::string>;
+    if (result.outcome == harness::exitedWith(0) && result.out == cases::kLine &&
+        result.errWrites == Writes{kMainBegins}) {
         return Ending::Line;
     }
-    if (!result.out.empty()) {
-        return Ending::Other;
-    }
-    if (testing::Matches(reports(kOutOfMemory))(result)) {
+    if (result.outcome == harness::exitedWith(1) && result.out.empty() &&
+        result.errWrites == Writes{kMainBegins, std::string(kOutOfMemory)}) {
         return Ending::OutOfMemory;
     }
-    if (result.outcome == harness::exitedWith(127)) {
+    if (!result.out.empty() ||
+        std::count(result.errWrites.begin(), result.errWrites.end(), kMainBegins) > 0) {
+        return Ending::Other;
+    }
+    if (result.outcome == harness::exitedWith(127) && !result.err.empty()) {
         return Ending::LoaderFailed;
     }
     const bool killed = result.outcome == harness::killedBy(SIGSEGV) ||
                         result.outcome == harness::killedBy(SIGKILL);
-    const bool notStarted = result.outcome.kind() == harness::Outcome::Kind::NotStarted;
-    if (!loaderHasRun && result.err.empty() && (killed || notStarted)) {
+    const bool notStarted = result.outcome.kind == harness::Outcome::Kind::NotStarted;
+    if (!loaderHasSaid && result.err.empty() && (killed || notStarted)) {
         return Ending::KilledEarly;
     }
     return Ending::Other;
@@ -106,7 +116,8 @@ std::string sweepUnavailable()
 {
     if (cases::linkedStatically()) {
         return "a static binary never reaches main under a low limit: it exits 127 or dies by "
-               "SIGSEGV in the C library's start-up, also above limits where it exits 127";
+               "SIGSEGV in the C library's start-up, also above limits where it exits 127, and "
+               "cannot show that main has begun";
     }
     if (harness::kAddressSanitizer) {
         return "AddressSanitizer cannot reserve its shadow memory under a low limit";
@@ -139,7 +150,7 @@ TEST(AddressSpaceLimit, NoRunEndsOtherwise)
             GTEST_SKIP() << "the sweep needs address-space limits above the hard limit of " << hard
                          << " bytes";
         }
-        harness::Child child = cases::wordlist();
+        harness::Child child = cases::showingCalls(cases::wordlist());
         child.addressSpace = limit;
         const Result result = child.run();
         const Ending ended = ending(result, count(Ending::LoaderFailed) > 0);

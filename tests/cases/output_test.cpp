@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The wordlist authors
 // SPDX-License-Identifier: MIT
 
-// The line: exactly its 22 bytes on every kind of stdout, in one write(2).
+// The line: exactly its 22 bytes on every kind of stdout, in one write(2),
+// and what stdout held before left as it was.
 
 #include "wordlist.h"
 
@@ -12,15 +13,20 @@ using cases::printsTheLine;
 using cases::wordlist;
 using harness::Sink;
 
+// A new terminal shows each line feed as a carriage return and a line feed.
+const std::string kOnATerminal = std::string(kLine.substr(0, kLine.size() - 1)) + "\r\n";
+const std::string kHeld = "an earlier entry\n";
+
+Sink appendingToALog()
+{
+    return Sink::appending(kHeld);
+}
+
 struct Stdout {
     const char* name;
     Sink (*make)();
+    std::string arrives;
 };
-
-void PrintTo(const Stdout& row, std::ostream* os)
-{
-    *os << row.name;
-}
 
 class OnEachStdout : public testing::TestWithParam<Stdout> {};
 
@@ -32,15 +38,17 @@ TEST_P(OnEachStdout, TheLineIsWrittenExactly)
     if (!child.out.unavailable().empty()) {
         GTEST_SKIP() << child.out.unavailable();
     }
-    EXPECT_THAT(child.run(), printsTheLine());
+    EXPECT_THAT(child.run(), printsTheLine(GetParam().arrives));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sinks, OnEachStdout,
-                         testing::Values(Stdout{"RegularFile", Sink::file},
-                                         Stdout{"Pipe", Sink::pipe},
-                                         Stdout{"Terminal", Sink::terminal},
-                                         Stdout{"Socket", Sink::records}),
-                         cases::rowName<Stdout>);
+                         testing::Values(Stdout{"RegularFile", Sink::file, std::string(kLine)},
+                                         Stdout{"FileAppendedTo", appendingToALog,
+                                                kHeld + std::string(kLine)},
+                                         Stdout{"Pipe", Sink::pipe, std::string(kLine)},
+                                         Stdout{"Terminal", Sink::terminal, kOnATerminal},
+                                         Stdout{"Socket", Sink::records, std::string(kLine)}),
+                         harness::rowName);
 
 TEST(Line, LeavesInOneWrite)
 {
@@ -51,6 +59,23 @@ TEST(Line, LeavesInOneWrite)
     EXPECT_THAT(child.run(),
                 testing::AllOf(harness::endedAs(harness::exitedWith(0)),
                                harness::stdoutWrites(testing::ElementsAre(std::string(kLine)))));
+}
+
+// A write on stdout that comes up short, as on a pipe with little room: the
+// rest follows, once and in order.
+TEST(ShortWriteOnStdout, IsFinished)
+{
+    if (const std::string why = harness::supervisionUnavailable(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    constexpr std::size_t room = 10;
+    harness::Child child = wordlist();
+    child.out = Sink::records();
+    child.shortWrite = harness::Child::ShortWrite{1, room};
+    EXPECT_THAT(child.run(), testing::AllOf(harness::endedAs(harness::exitedWith(0)),
+                                            harness::stdoutWrites(testing::ElementsAre(
+                                                std::string(kLine.substr(0, room)),
+                                                std::string(kLine.substr(room))))));
 }
 
 } // namespace

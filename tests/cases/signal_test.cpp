@@ -33,11 +33,14 @@ constexpr rlim_t kRoom = 10;
 constexpr off_t kHeld = 64 << 10;
 constexpr rlim_t kLimit = kHeld + kRoom;
 
-// A run set up to hit the signal, and the descriptors it needs kept open.
+// A run set up to hit the signal, the descriptors it needs kept open, and
+// whether it needs the file-size limit, which the host's hard limit may not
+// allow.
 struct Arranged {
     harness::Child child = wordlist();
     Fd out;
     Fd err;
+    bool needsTheLimit = false;
 };
 
 Arranged stdoutBrokenPipe()
@@ -53,6 +56,7 @@ Arranged stdoutAtTheLimit()
     Arranged setup;
     setup.child.out = Sink::fileHolding(kHeld);
     setup.child.fileSize = kLimit;
+    setup.needsTheLimit = true;
     return setup;
 }
 
@@ -74,6 +78,7 @@ Arranged stderrAtTheLimit()
     setup.child.out = Sink::given(setup.out.get());
     setup.child.err = Sink::fileHolding(kHeld);
     setup.child.fileSize = kLimit;
+    setup.needsTheLimit = true;
     return setup;
 }
 
@@ -86,11 +91,6 @@ struct SignalCase {
     std::string errReported;                 // on stderr, where it is ignored or blocked
     std::vector<std::string> writesReported; // the same, write by write, on a records sink
 };
-
-void PrintTo(const SignalCase& row, std::ostream* os)
-{
-    *os << row.name;
-}
 
 const std::string kReportedPipe = writeError(EPIPE);
 const std::string kReportedFileSize = writeError(EFBIG);
@@ -110,26 +110,29 @@ const std::vector<SignalCase> kCases = {
     {"StderrAtTheFileSizeLimit", stderrAtTheLimit, SIGXFSZ, "", kMessageFit, kMessageFit, {}},
 };
 
-bool fileSizeLimitTooLow()
+// Why the run cannot be had here, or "".
+std::string unavailable(const Arranged& setup)
 {
-    return harness::hardLimit(RLIMIT_FSIZE) < kLimit;
+    if (setup.needsTheLimit && harness::hardLimit(RLIMIT_FSIZE) < kLimit) {
+        return "the hard file-size limit is below " + std::to_string(kLimit) + " bytes";
+    }
+    return "";
 }
 
 class SignalAtItsDefault : public testing::TestWithParam<SignalCase> {};
 
 TEST_P(SignalAtItsDefault, EndsTheRunAfterTheBytesThatFit)
 {
-    if (fileSizeLimitTooLow()) {
-        GTEST_SKIP() << "the hard file-size limit is below " << kLimit << " bytes";
-    }
     const SignalCase& row = GetParam();
     Arranged setup = row.setUp();
+    if (const std::string why = unavailable(setup); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
     EXPECT_THAT(setup.child.run(), AllOf(endedAs(harness::killedBy(row.signal)),
                                          wroteOnStdout(row.out), wroteOnStderr(row.errKilled)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalAtItsDefault, testing::ValuesIn(kCases),
-                         cases::rowName<SignalCase>);
+INSTANTIATE_TEST_SUITE_P(Signals, SignalAtItsDefault, testing::ValuesIn(kCases), harness::rowName);
 
 // Where the run's signal goes: the signals it starts ignoring, or blocking.
 struct Disposition {
@@ -137,21 +140,16 @@ struct Disposition {
     std::vector<int> harness::Child::*signals;
 };
 
-void PrintTo(const Disposition& row, std::ostream* os)
-{
-    *os << row.name;
-}
-
 class SignalIgnoredOrBlocked : public testing::TestWithParam<std::tuple<SignalCase, Disposition>> {
 };
 
 TEST_P(SignalIgnoredOrBlocked, LeavesTheWriteErrorToReport)
 {
-    if (fileSizeLimitTooLow()) {
-        GTEST_SKIP() << "the hard file-size limit is below " << kLimit << " bytes";
-    }
     const auto& [row, disposition] = GetParam();
     Arranged setup = row.setUp();
+    if (const std::string why = unavailable(setup); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
     setup.child.*disposition.signals = {row.signal};
     EXPECT_THAT(setup.child.run(),
                 AllOf(endedAs(harness::exitedWith(1)), wroteOnStdout(row.out),
@@ -163,8 +161,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Combine(testing::ValuesIn(kCases),
                      testing::Values(Disposition{"Ignored", &harness::Child::ignored},
                                      Disposition{"Blocked", &harness::Child::blocked})),
-    [](const testing::TestParamInfo<SignalIgnoredOrBlocked::ParamType>& row) {
-        return std::string(std::get<0>(row.param).name) + "_" + std::get<1>(row.param).name;
-    });
+    harness::rowName);
 
 } // namespace

@@ -109,19 +109,18 @@ harness::Child failingNew(unsigned failAt)
     return child;
 }
 
-std::string shortWriteUnavailable()
+std::string callsUnseen()
 {
     if (linkedStatically()) {
-        return "a static binary makes its write(2) calls itself, so no library loaded before it "
-               "can cut one short";
+        return "a static binary starts main and calls getenv itself, which no library loaded "
+               "before it can stand in for";
     }
     return "";
 }
 
-harness::Child withShortWriteOnStderr(harness::Child child, std::size_t room)
+harness::Child showingCalls(harness::Child child)
 {
-    child.env.emplace_back("LD_PRELOAD=" WORDLIST_SHORT_WRITE_PATH);
-    child.env.push_back("WORDLIST_SHORT_WRITE=" + std::to_string(room));
+    child.env.emplace_back("LD_PRELOAD=" WORDLIST_SHOW_CALLS_PATH);
     return child;
 }
 
@@ -153,10 +152,10 @@ harness::Child inLocale(harness::Child child, const std::string& locale)
     return child;
 }
 
-testing::Matcher<const harness::Result&> printsTheLine()
+testing::Matcher<const harness::Result&> printsTheLine(std::string_view arrives)
 {
-    return AllOf(endedAs(exitedWith(0)), harness::wroteOnStdout(std::string(kLine)),
-                 harness::wroteOnStderr(""));
+    return AllOf(endedAs(exitedWith(0)), harness::wroteOnStdout(std::string(arrives)),
+                 harness::wroteOnStderr(""), harness::leftTheTerminalAsItWas());
 }
 
 testing::Matcher<const harness::Result&> reports(std::string_view message)

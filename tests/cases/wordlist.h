@@ -52,13 +52,12 @@ harness::Child wordlist();
 // WORDLIST_FAIL_NEW=failAt.
 harness::Child failingNew(unsigned failAt);
 
-// Why a write(2) on stderr cannot be cut short in the program under test,
-// or "" where it can.
-std::string shortWriteUnavailable();
-// child, with its first write(2) on stderr of more than room bytes cut to
-// room bytes, as a write to a pipe with that much room is; the writes after
-// it go through.
-harness::Child withShortWriteOnStderr(harness::Child child, std::size_t room);
+// Why the program under test cannot show its calls, or "" where it can.
+std::string callsUnseen();
+// child, which shows on its stderr, in one write(2) each, "main" as main
+// begins, and from then on each call of getenv(3) or secure_getenv(3), as
+// "getenv(NAME)".
+harness::Child showingCalls(harness::Child child);
 
 // A locale that translates the C library's messages, or "" where none is
 // installed; kNoTranslatingLocale says how to install one.
@@ -67,16 +66,11 @@ extern const char* const kNoTranslatingLocale;
 // child, with LANG, LC_ALL and LC_MESSAGES set to locale.
 harness::Child inLocale(harness::Child child, const std::string& locale);
 
-// The run wrote the line on stdout, nothing on stderr, and exited with 0.
-testing::Matcher<const harness::Result&> printsTheLine();
+// The run wrote the line on stdout, nothing on stderr, and exited with 0; a
+// terminal stdout shows arrives, and its settings are left as they were.
+testing::Matcher<const harness::Result&> printsTheLine(std::string_view arrives = kLine);
 // The run exited with status 1 and wrote message on stderr in one write(2).
 testing::Matcher<const harness::Result&> reports(std::string_view message);
-
-// Table rows carry their own names, for test names and failure messages.
-template <class Row> std::string rowName(const testing::TestParamInfo<Row>& row)
-{
-    return row.param.name;
-}
 
 } // namespace cases
 

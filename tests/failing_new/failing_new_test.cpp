@@ -28,11 +28,6 @@ struct Form {
     const char* saysWithoutHandler;
 };
 
-void PrintTo(const Form& row, std::ostream* os)
-{
-    *os << row.name;
-}
-
 harness::Result allocate(const Form& row, const char* failAt, bool handler)
 {
     harness::Child child;
@@ -67,16 +62,16 @@ TEST_P(EachForm, WithoutANewHandlerFailsAsTheStandardOneDoes)
                       wroteOnStdout(GetParam().saysWithoutHandler)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Forms, EachForm,
-    testing::Values(Form{"New", "new", 5, "bad_alloc\n"},
-                    Form{"NewArray", "new[]", 5, "bad_alloc\n"},
-                    Form{"Nothrow", "nothrow", 4, "null\n"},
-                    Form{"NothrowArray", "nothrow[]", 4, "null\n"},
-                    Form{"Aligned", "aligned", 5, "bad_alloc\n"},
-                    Form{"AlignedArray", "aligned[]", 5, "bad_alloc\n"},
-                    Form{"AlignedNothrow", "aligned-nothrow", 4, "null\n"},
-                    Form{"AlignedNothrowArray", "aligned-nothrow[]", 4, "null\n"}),
-    [](const testing::TestParamInfo<Form>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Forms, EachForm,
+                         testing::Values(Form{"New", "new", 5, "bad_alloc\n"},
+                                         Form{"NewArray", "new[]", 5, "bad_alloc\n"},
+                                         Form{"Nothrow", "nothrow", 4, "null\n"},
+                                         Form{"NothrowArray", "nothrow[]", 4, "null\n"},
+                                         Form{"Aligned", "aligned", 5, "bad_alloc\n"},
+                                         Form{"AlignedArray", "aligned[]", 5, "bad_alloc\n"},
+                                         Form{"AlignedNothrow", "aligned-nothrow", 4, "null\n"},
+                                         Form{"AlignedNothrowArray", "aligned-nothrow[]", 4,
+                                              "null\n"}),
+                         harness::rowName);
 
 } // namespace

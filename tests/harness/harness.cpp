@@ -12,8 +12,8 @@
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +25,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <system_error>
 #include <utility>
 
@@ -63,7 +65,8 @@ std::vector<char*> pointers(std::vector<std::string>& strings)
     return result;
 }
 
-// Everything readable from fd from its current offset up to its end.
+// Everything readable from fd from its current offset up to its end, or, on
+// a descriptor that is not a regular file, until a read would wait.
 std::string drain(int fd)
 {
     std::string bytes;
@@ -75,7 +78,8 @@ std::string drain(int fd)
     return bytes;
 }
 
-// The bytes as a C string literal, cut after limit bytes.
+// The bytes as a C string literal, cut after limit bytes: no byte of them
+// begins a line where they are printed.
 std::string quoted(const std::string& bytes)
 {
     constexpr std::size_t limit = 300;
@@ -103,17 +107,21 @@ std::string quoted(const std::string& bytes)
     return text;
 }
 
+void describeWrites(std::ostream& os, const char* name, const std::vector<std::string>& writes)
+{
+    os << "\n  " << name << ": " << writes.size() << (writes.size() == 1 ? " write" : " writes");
+    for (const std::string& write : writes) {
+        os << ' ' << quoted(write);
+    }
+}
+
 void describeStream(std::ostream& os, const char* name, const std::string& bytes,
                     const std::vector<std::string>& writes)
 {
-    os << "\n  " << name << ": ";
     if (writes.empty()) {
-        os << bytes.size() << " bytes " << quoted(bytes);
-        return;
-    }
-    os << writes.size() << (writes.size() == 1 ? " write" : " writes");
-    for (const std::string& write : writes) {
-        os << ' ' << quoted(write);
+        os << "\n  " << name << ": " << bytes.size() << " bytes " << quoted(bytes);
+    } else {
+        describeWrites(os, name, writes);
     }
 }
 
@@ -138,10 +146,17 @@ std::string executable(const std::string& command)
     return command; // not found: execve says ENOENT
 }
 
-// A seccomp filter that makes each refused call fail with its error and lets
-// every other call through. Calls of other architectures than x86_64's are
-// let through: the tests make none.
-std::vector<sock_filter> filterFor(const std::vector<Refusal>& refused)
+// What a seccomp filter does with one system call.
+struct Rule {
+    long call;
+    std::optional<unsigned long> firstArgument; // any, where unset
+    std::uint32_t action;                       // a SECCOMP_RET_ value
+};
+
+// A seccomp filter that applies the first rule that matches a call and lets
+// every call that none matches through. Calls of other architectures than
+// x86_64's are let through: the tests make none.
+std::vector<sock_filter> filterFor(const std::vector<Rule>& rules)
 {
     const auto statement = [](std::uint16_t code, std::uint32_t k) {
         return sock_filter{code, 0, 0, k};
@@ -160,29 +175,155 @@ std::vector<sock_filter> filterFor(const std::vector<Refusal>& refused)
         sock_filter{BPF_JMP | BPF_JEQ | BPF_K, 1, 0, AUDIT_ARCH_X86_64},
         statement(give, SECCOMP_RET_ALLOW),
     };
-    for (const Refusal& refusal : refused) {
+    for (const Rule& rule : rules) {
         // Each test falls through to the next on a match and skips the rest
-        // of this refusal's 7 instructions otherwise.
+        // of this rule otherwise.
         filter.push_back(statement(load, offsetof(seccomp_data, nr)));
-        filter.push_back(unlessEqual(static_cast<std::uint32_t>(refusal.call), 5));
-        filter.push_back(statement(load, argumentLow));
-        filter.push_back(unlessEqual(static_cast<std::uint32_t>(refusal.firstArgument), 3));
-        filter.push_back(statement(load, argumentHigh));
-        filter.push_back(unlessEqual(static_cast<std::uint32_t>(refusal.firstArgument >> word), 1));
         filter.push_back(
-            statement(give, SECCOMP_RET_ERRNO |
-                                (static_cast<std::uint32_t>(refusal.error) & SECCOMP_RET_DATA)));
+            unlessEqual(static_cast<std::uint32_t>(rule.call), rule.firstArgument ? 5 : 1));
+        if (rule.firstArgument) {
+            filter.push_back(statement(load, argumentLow));
+            filter.push_back(unlessEqual(static_cast<std::uint32_t>(*rule.firstArgument), 3));
+            filter.push_back(statement(load, argumentHigh));
+            filter.push_back(
+                unlessEqual(static_cast<std::uint32_t>(*rule.firstArgument >> word), 1));
+        }
+        filter.push_back(statement(give, rule.action));
     }
     filter.push_back(statement(give, SECCOMP_RET_ALLOW));
     return filter;
 }
 
 // Installs filter for this process and all it starts: no new privileges
-// first, which lets a user who is not root install one.
-bool installFilter(const sock_fprog& filter)
+// first, which lets a user who is not root install one. With listen, returns
+// the descriptor on which the calls it hands to user space are received;
+// otherwise 0. Returns -1 where it fails.
+int installFilter(const sock_fprog& filter, bool listen)
 {
-    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) {
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER,
+                                      listen ? SECCOMP_FILTER_FLAG_NEW_LISTENER : 0U, &filter));
+}
+
+// Passes fd over the socket control as SCM_RIGHTS.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
+bool sendDescriptor(int control, int fd)
+{
+    char byte = 0;
+    iovec data{&byte, 1};
+    std::array<char, CMSG_SPACE(sizeof(int))> space{};
+    msghdr message{};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = space.data();
+    message.msg_controllen = space.size();
+    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = SOL_SOCKET;
+    header->cmsg_type = SCM_RIGHTS;
+    header->cmsg_len = CMSG_LEN(sizeof(int));
+    std::memcpy(CMSG_DATA(header), &fd, sizeof fd);
+    return ::sendmsg(control, &message, MSG_NOSIGNAL) == 1;
+}
+
+// The descriptor passed over the socket control, or an empty Fd where the
+// other end closed without passing one.
+Fd receiveDescriptor(int control)
+{
+    char byte = 0;
+    iovec data{&byte, 1};
+    std::array<char, CMSG_SPACE(sizeof(int))> space{};
+    msghdr message{};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = space.data();
+    message.msg_controllen = space.size();
+    ssize_t n = 0;
+    do {
+        n = ::recvmsg(control, &message, MSG_CMSG_CLOEXEC);
+    } while (n < 0 && errno == EINTR);
+    const cmsghdr* header = n == 1 ? CMSG_FIRSTHDR(&message) : nullptr;
+    if (header == nullptr || header->cmsg_type != SCM_RIGHTS) {
+        return {};
+    }
+    int fd = -1;
+    std::memcpy(&fd, CMSG_DATA(header), sizeof fd);
+    return Fd(fd);
+}
+
+// size bytes at address in the memory of process pid, or nothing where they
+// cannot be read.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
+std::optional<std::string> readMemory(pid_t pid, std::uint64_t address, std::size_t size)
+{
+    std::string bytes(size, '\0');
+    iovec local{bytes.data(), size};
+    // An address in the other process.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr,cppcoreguidelines-pro-type-reinterpret-cast)
+    iovec remote{reinterpret_cast<void*>(address), size};
+    if (size > 0 &&
+        ::process_vm_readv(pid, &local, 1, &remote, 1, 0) != static_cast<ssize_t>(size)) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// The bytes that an array of count iovec structures at address in process
+// pid points to, or nothing where they cannot be read.
+std::optional<std::string> readVector(pid_t pid, std::uint64_t address, std::uint64_t count)
+{
+    constexpr std::uint64_t most = 1024; // IOV_MAX
+    const std::optional<std::string> array =
+        readMemory(pid, address, static_cast<std::size_t>(std::min(count, most)) * sizeof(iovec));
+    if (!array) {
+        return std::nullopt;
+    }
+    std::string bytes;
+    for (std::size_t at = 0; at < array->size(); at += sizeof(iovec)) {
+        iovec part{};
+        std::memcpy(&part, array->data() + at, sizeof part);
+        // An address in the other process.
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
+        const auto base = reinterpret_cast<std::uintptr_t>(part.iov_base);
+        const std::optional<std::string> piece =
+            readMemory(pid, base, std::min(part.iov_len, kCap));
+        if (!piece) {
+            return std::nullopt;
+        }
+        bytes += *piece;
+    }
+    return bytes;
+}
+
+// The calls that write on the descriptor that is their first argument.
+constexpr std::array<long, 9> kWrites = {SYS_write,   SYS_pwrite64, SYS_writev,
+                                         SYS_pwritev, SYS_pwritev2, SYS_sendto,
+                                         SYS_sendmsg, SYS_sendmmsg, SYS_sendfile};
+// The calls on the descriptor that is their first argument, which fail with
+// EBADF once it is released.
+constexpr std::array<long, 38> kOnADescriptor = {
+    SYS_close,       SYS_read,       SYS_readv,      SYS_pread64,   SYS_preadv,   SYS_preadv2,
+    SYS_write,       SYS_writev,     SYS_pwrite64,   SYS_pwritev,   SYS_pwritev2, SYS_sendto,
+    SYS_sendmsg,     SYS_sendmmsg,   SYS_recvfrom,   SYS_recvmsg,   SYS_sendfile, SYS_fcntl,
+    SYS_ioctl,       SYS_fstat,      SYS_newfstatat, SYS_statx,     SYS_fsync,    SYS_fdatasync,
+    SYS_ftruncate,   SYS_lseek,      SYS_dup,        SYS_dup2,      SYS_dup3,     SYS_fchmod,
+    SYS_fchown,      SYS_flock,      SYS_fadvise64,  SYS_fallocate, SYS_shutdown, SYS_getsockname,
+    SYS_getpeername, SYS_getsockopt,
+};
+
+// The bytes a call of kWrites was given, as far as they can be told.
+std::string written(pid_t pid, const seccomp_data& call)
+{
+    std::optional<std::string> bytes;
+    const auto nr = static_cast<long>(call.nr);
+    if (nr == SYS_write || nr == SYS_pwrite64 || nr == SYS_sendto) {
+        bytes = readMemory(pid, call.args[1],
+                           static_cast<std::size_t>(std::min<std::uint64_t>(call.args[2], kCap)));
+    } else if (nr == SYS_writev || nr == SYS_pwritev || nr == SYS_pwritev2) {
+        bytes = readVector(pid, call.args[1], call.args[2]);
+    }
+    return bytes ? *bytes : "<system call " + std::to_string(nr) + ">";
 }
 
 // close_range(2) and its flag: glibc before 2.34 has no wrapper, and Linux
@@ -192,6 +333,14 @@ constexpr long kCloseRange = 436;
 static_assert(SYS_close_range == kCloseRange, "close_range has another number here");
 #endif
 constexpr unsigned kCloseRangeCloexec = 1U << 2U;
+
+// A descriptor of at least 10, above the ones a child's streams take, so
+// that setting those leaves it alone; -1 stays -1.
+int aboveTheStreams(int fd)
+{
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg)
+    return fd < 0 ? -1 : ::fcntl(fd, F_DUPFD_CLOEXEC, 10);
+}
 
 } // namespace
 
@@ -219,6 +368,14 @@ Fd openPath(const char* path, int flags)
         fail(path);
     }
     return Fd(fd);
+}
+
+Fd temporaryFile()
+{
+    std::string name = (std::filesystem::temp_directory_path() / "wordlist-test-XXXXXX").string();
+    Fd file(checked(::mkostemp(name.data(), O_CLOEXEC), "mkostemp"));
+    ::unlink(name.c_str());
+    return file;
 }
 
 Channel makePipe()
@@ -259,16 +416,18 @@ Terminal openTerminal()
     return tty;
 }
 
-int pending(int fd)
+std::string unread(int fd)
 {
-    int bytes = -1;
-    checked(::ioctl(fd, FIONREAD, &bytes), "FIONREAD"); // NOLINT(cppcoreguidelines-pro-type-vararg)
+    const int flags = statusFlags(fd);
+    checked(::fcntl(fd, F_SETFL, flags | O_NONBLOCK), "F_SETFL"); // NOLINT: vararg
+    std::string bytes = drain(fd);
+    checked(::fcntl(fd, F_SETFL, flags), "F_SETFL"); // NOLINT(cppcoreguidelines-pro-type-vararg)
     return bytes;
 }
 
 std::size_t fill(int fd)
 {
-    checked(::fcntl(fd, F_SETFL, statusFlags(fd) | O_NONBLOCK), "F_SETFL");
+    checked(::fcntl(fd, F_SETFL, statusFlags(fd) | O_NONBLOCK), "F_SETFL"); // NOLINT: vararg
     std::size_t filled = 0;
     const std::string chunk(4096, 'x');
     for (const std::size_t size : {chunk.size(), std::size_t{1}}) {
@@ -364,18 +523,13 @@ std::ostream& operator<<(std::ostream& os, Outcome::Kind kind)
     return os << "unknown kind " << static_cast<int>(kind);
 }
 
-void PrintTo(Outcome::Kind kind, std::ostream* os)
-{
-    *os << kind;
-}
-
 std::ostream& operator<<(std::ostream& os, const Outcome& outcome)
 {
-    switch (outcome.kind()) {
+    switch (outcome.kind) {
     case Outcome::Kind::Exited:
-        return os << "exited with status " << outcome.code();
+        return os << "exited with status " << outcome.code;
     case Outcome::Kind::Killed:
-        return os << "killed by signal " << outcome.code() << " (" << ::strsignal(outcome.code())
+        return os << "killed by signal " << outcome.code << " (" << ::strsignal(outcome.code)
                   << ")"; // NOLINT(concurrency-mt-unsafe)
     case Outcome::Kind::Hung:
         return os << "hung: still running at the deadline";
@@ -383,14 +537,9 @@ std::ostream& operator<<(std::ostream& os, const Outcome& outcome)
         return os << "flooded: wrote more than the cap";
     case Outcome::Kind::NotStarted:
         return os << "not started: "
-                  << std::strerror(outcome.code()); // NOLINT(concurrency-mt-unsafe)
+                  << std::strerror(outcome.code); // NOLINT(concurrency-mt-unsafe)
     }
-    return os << outcome.kind();
-}
-
-void PrintTo(const Outcome& outcome, std::ostream* os)
-{
-    *os << outcome;
+    return os << outcome.kind;
 }
 
 std::ostream& operator<<(std::ostream& os, const Result& result)
@@ -398,16 +547,21 @@ std::ostream& operator<<(std::ostream& os, const Result& result)
     os << result.outcome;
     describeStream(os, "stdout", result.out, result.outWrites);
     describeStream(os, "stderr", result.err, result.errWrites);
+    if (!result.outAttempts.empty()) {
+        describeWrites(os, "tried on stdout", result.outAttempts);
+    }
+    if (!result.terminalChanged.empty()) {
+        os << "\n  the terminal's settings changed: " << result.terminalChanged;
+    }
     if (!result.launcherLog.empty()) {
         constexpr std::size_t limit = 8000;
-        os << "\n  the launcher's log:\n" << result.launcherLog.substr(0, limit);
+        os << "\n  the launcher's log:";
+        std::istringstream log(result.launcherLog.substr(0, limit));
+        for (std::string line; std::getline(log, line);) {
+            os << "\n    | " << line;
+        }
     }
     return os;
-}
-
-void PrintTo(const Result& result, std::ostream* os)
-{
-    *os << result;
 }
 
 // The read buffer of a sink that is read while the child runs: larger than
@@ -415,35 +569,35 @@ void PrintTo(const Result& result, std::ostream* os)
 // record is read whole, and one larger still counts as a flood.
 constexpr std::size_t kReadSize = std::size_t{256} << 10;
 
-namespace {
-
-Fd temporaryFile()
-{
-    std::string name = (std::filesystem::temp_directory_path() / "wordlist-test-XXXXXX").string();
-    Fd file(checked(::mkostemp(name.data(), O_CLOEXEC), "mkostemp"));
-    ::unlink(name.c_str());
-    return file;
-}
-
-} // namespace
-
 Sink Sink::fileHolding(off_t held)
 {
     Sink sink(Kind::File);
-    sink.held_ = held;
+    sink.readFrom_ = held;
     sink.child_ = temporaryFile();
     checked(::ftruncate(sink.child_.get(), held), "ftruncate");
     checked(static_cast<int>(::lseek(sink.child_.get(), held, SEEK_SET)), "lseek");
     return sink;
 }
 
+Sink Sink::appending(const std::string& text)
+{
+    Sink sink(Kind::File);
+    sink.child_ = temporaryFile();
+    if (::write(sink.child_.get(), text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+        fail("write");
+    }
+    const int flags = statusFlags(sink.child_.get());
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg)
+    checked(::fcntl(sink.child_.get(), F_SETFL, flags | O_APPEND), "F_SETFL");
+    return sink;
+}
+
 Sink Sink::pipe()
 {
     Channel ends = makePipe();
-    Sink sink(Kind::Pipe);
+    Sink sink(Kind::Read);
     sink.parent_ = std::move(ends.readEnd);
     sink.child_ = std::move(ends.writeEnd);
-    sink.buffer_.resize(kReadSize);
     return sink;
 }
 
@@ -458,13 +612,12 @@ Sink Sink::records()
     Sink sink(Kind::Records);
     sink.parent_ = std::move(ends.readEnd);
     sink.child_ = std::move(ends.writeEnd);
-    sink.buffer_.resize(kReadSize);
     return sink;
 }
 
 Sink Sink::terminal()
 {
-    Sink sink(Kind::Terminal);
+    Sink sink(Kind::Read);
     Terminal tty = openTerminal();
     if (!tty.unavailable.empty()) {
         sink.unavailable_ = tty.unavailable;
@@ -472,11 +625,9 @@ Sink Sink::terminal()
     }
     sink.parent_ = std::move(tty.master);
     sink.child_ = std::move(tty.slave);
-    termios mode{};
-    checked(::tcgetattr(sink.child_.get(), &mode), "tcgetattr");
-    ::cfmakeraw(&mode);
-    checked(::tcsetattr(sink.child_.get(), TCSANOW, &mode), "tcsetattr");
-    sink.buffer_.resize(kReadSize);
+    termios settings{};
+    checked(::tcgetattr(sink.child_.get(), &settings), "tcgetattr");
+    sink.settings_ = settings;
     return sink;
 }
 
@@ -498,13 +649,14 @@ int Sink::readEnd() const
 }
 
 // Once the child has its copy, the parent lets go of the child's end of a
-// pipe, socket or terminal, so that reading its own end ends when the child's
-// copy closes.
+// sink it reads, so that reading its own end ends when the child's copy
+// closes.
 void Sink::started()
 {
-    if (kind_ == Kind::Pipe || kind_ == Kind::Records || kind_ == Kind::Terminal) {
+    if (parent_.get() >= 0) {
         child_ = Fd();
         reading_ = true;
+        buffer_.resize(kReadSize);
     }
 }
 
@@ -558,13 +710,105 @@ void Sink::readSome(std::size_t cap)
     }
 }
 
-// Reads back a file once the child has ended.
+// Reads back a file, and compares a terminal's settings, once the child has
+// ended.
 void Sink::finished()
 {
     if (kind_ == Kind::File) {
-        checked(static_cast<int>(::lseek(child_.get(), held_, SEEK_SET)), "lseek");
+        checked(static_cast<int>(::lseek(child_.get(), readFrom_, SEEK_SET)), "lseek");
         bytes_ = drain(child_.get());
     }
+    if (settings_) {
+        termios after{};
+        checked(::tcgetattr(parent_.get(), &after), "tcgetattr");
+        std::ostringstream changed;
+        changed << std::hex;
+        const auto compare = [&changed](const char* name, tcflag_t before, tcflag_t now) {
+            if (before != now) {
+                changed << name << " 0x" << now << ", before 0x" << before << "; ";
+            }
+        };
+        compare("c_iflag", settings_->c_iflag, after.c_iflag);
+        compare("c_oflag", settings_->c_oflag, after.c_oflag);
+        compare("c_cflag", settings_->c_cflag, after.c_cflag);
+        compare("c_lflag", settings_->c_lflag, after.c_lflag);
+        if (!std::equal(std::begin(after.c_cc), std::end(after.c_cc),
+                        std::begin(settings_->c_cc))) {
+            changed << "c_cc; ";
+        }
+        if (::cfgetospeed(&after) != ::cfgetospeed(&*settings_) ||
+            ::cfgetispeed(&after) != ::cfgetispeed(&*settings_)) {
+            changed << "speed; ";
+        }
+        changed_ = changed.str();
+    }
+}
+
+namespace {
+
+// In a child of supervisionUnavailable(): hands its call of getppid to its
+// parent over control, and exits with 0 once that is answered, or with the
+// errno of the step that failed.
+[[noreturn]] void handOverACall(int control)
+{
+    std::vector<sock_filter> filter =
+        filterFor({{SYS_getppid, std::nullopt, SECCOMP_RET_USER_NOTIF}});
+    const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
+    const int listener = installFilter(program, true);
+    if (listener < 0 || !sendDescriptor(control, listener)) {
+        ::_exit(errno);
+    }
+    ::_exit(::getppid() > 0 ? 0 : 1);
+}
+
+// Answers the one call that a child of supervisionUnavailable() hands over
+// on listener, once it has read the child's memory; returns why it could not,
+// or "".
+std::string answerACall(int listener)
+{
+    seccomp_notif request{};
+    if (::ioctl(listener, SECCOMP_IOCTL_NOTIF_RECV, &request) != 0) {
+        return std::string("SECCOMP_IOCTL_NOTIF_RECV: ") + std::strerror(errno);
+    }
+    std::string reason;
+    if (!readMemory(static_cast<pid_t>(request.pid), request.data.instruction_pointer, 1)) {
+        reason = std::string("the memory of a child cannot be read: ") + std::strerror(errno);
+    }
+    seccomp_notif_resp response{};
+    response.id = request.id;
+    response.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
+    if (::ioctl(listener, SECCOMP_IOCTL_NOTIF_SEND, &response) != 0 && reason.empty()) {
+        reason = std::string("SECCOMP_USER_NOTIF_FLAG_CONTINUE: ") + std::strerror(errno);
+    }
+    return reason;
+}
+
+} // namespace
+
+std::string supervisionUnavailable()
+{
+    static const std::string why = [] {
+        Channel control = makeSocketPair(SOCK_STREAM);
+        const pid_t pid = ::fork();
+        if (pid < 0) {
+            fail("fork");
+        }
+        if (pid == 0) {
+            handOverACall(control.writeEnd.get());
+        }
+        control.writeEnd = Fd();
+        const Fd listener = receiveDescriptor(control.readEnd.get());
+        std::string reason = listener.get() < 0 ? "seccomp cannot hand a call to this process"
+                                                : answerACall(listener.get());
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (listener.get() < 0 && WIFEXITED(status) && WEXITSTATUS(status) > 1) {
+            reason += std::string(": ") + std::strerror(WEXITSTATUS(status));
+        }
+        return reason;
+    }();
+    return why;
 }
 
 // A failure in the parent while a child runs, to throw once it has ended.
@@ -580,6 +824,134 @@ struct Child::Failure {
     }
 };
 
+// Receives the calls on its streams that the child hands to this process,
+// answers them as shortWrite, failingClose and watchStdout say, and records
+// the attempts to write on stdout.
+class Child::Supervisor {
+public:
+    explicit Supervisor(const Child& child) : child_(child)
+    {
+        if (!child.supervised()) {
+            return;
+        }
+        if (const std::string why = supervisionUnavailable(); !why.empty()) {
+            throw std::system_error(ENOSYS, std::generic_category(), why);
+        }
+        control_ = makeSocketPair(SOCK_STREAM);
+        if (child.shortWrite) {
+            const Sink& sink = child.shortWrite->fd == 1 ? child.out : child.err;
+            stream_ = Fd(aboveTheStreams(sink.forChild()));
+        }
+    }
+
+    // The rules that hand calls to this process.
+    [[nodiscard]] std::vector<Rule> rules() const
+    {
+        std::set<std::pair<long, int>> calls;
+        if (child_.shortWrite) {
+            calls.emplace(SYS_write, child_.shortWrite->fd);
+        }
+        if (child_.watchStdout) {
+            for (const long call : kWrites) {
+                calls.emplace(call, STDOUT_FILENO);
+            }
+        }
+        if (child_.failingClose) {
+            for (const long call : kOnADescriptor) {
+                calls.emplace(call, child_.failingClose->fd);
+            }
+        }
+        std::vector<Rule> handed;
+        handed.reserve(calls.size());
+        for (const auto& [call, fd] : calls) {
+            handed.push_back({call, static_cast<unsigned long>(fd), SECCOMP_RET_USER_NOTIF});
+        }
+        return handed;
+    }
+
+    // The child's end of the socket that the listener comes over, or -1.
+    [[nodiscard]] int childEnd() const { return control_.writeEnd.get(); }
+
+    // Takes the listener that the child passes once it has installed its
+    // filter, or nothing where it failed before.
+    void started()
+    {
+        control_.writeEnd = Fd();
+        if (control_.readEnd.get() >= 0) {
+            listener_ = receiveDescriptor(control_.readEnd.get());
+        }
+    }
+
+    [[nodiscard]] int listener() const { return listener_.get(); }
+
+    // Answers one call.
+    void answer(Failure& failure)
+    {
+        seccomp_notif request{};
+        if (::ioctl(listener_.get(), SECCOMP_IOCTL_NOTIF_RECV, &request) != 0) {
+            // The caller was interrupted, or has died, since the call came.
+            if (errno != ENOENT && errno != EINTR) {
+                failure.set("SECCOMP_IOCTL_NOTIF_RECV");
+            }
+            return;
+        }
+        const seccomp_data& call = request.data;
+        const auto nr = static_cast<long>(call.nr);
+        const auto pid = static_cast<pid_t>(request.pid);
+        const auto fd = static_cast<int>(call.args[0]);
+        seccomp_notif_resp response{};
+        response.id = request.id;
+        if (child_.watchStdout && fd == STDOUT_FILENO &&
+            std::find(kWrites.begin(), kWrites.end(), nr) != kWrites.end()) {
+            attempts.push_back(written(pid, call));
+        }
+        const auto refusal = std::find_if(
+            child_.refused.begin(), child_.refused.end(), [nr, &call](const Refusal& r) {
+                return r.call == nr && (!r.firstArgument || *r.firstArgument == call.args[0]);
+            });
+        if (refusal != child_.refused.end()) {
+            response.error = -refusal->error;
+        } else if (child_.failingClose && fd == child_.failingClose->fd &&
+                   (released_ || nr == SYS_close)) {
+            response.error = released_ ? -EBADF : -child_.failingClose->error;
+            released_ = true;
+        } else if (child_.shortWrite && !cut_ && nr == SYS_write && fd == child_.shortWrite->fd &&
+                   call.args[2] > child_.shortWrite->room) {
+            const std::size_t room = child_.shortWrite->room;
+            const std::optional<std::string> bytes = readMemory(pid, call.args[1], room);
+            if (!bytes ||
+                ::write(stream_.get(), bytes->data(), room) != static_cast<ssize_t>(room)) {
+                failure.set("the short write");
+            }
+            cut_ = true;
+            response.val = static_cast<std::int64_t>(room);
+        } else {
+            response.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
+        }
+        if (::ioctl(listener_.get(), SECCOMP_IOCTL_NOTIF_SEND, &response) != 0 && errno != ENOENT) {
+            failure.set("SECCOMP_IOCTL_NOTIF_SEND");
+        }
+    }
+
+    // Lets go of the child's stream, so that its sink can end, once the child
+    // has.
+    void ended()
+    {
+        stream_ = Fd();
+        listener_ = Fd();
+    }
+
+    std::vector<std::string> attempts;
+
+private:
+    const Child& child_;
+    Channel control_;
+    Fd listener_;
+    Fd stream_; // the stream that shortWrite writes on
+    bool cut_ = false;
+    bool released_ = false;
+};
+
 // What the forked child needs, all made before the fork: it may make only
 // async-signal-safe calls.
 struct Child::Started {
@@ -587,9 +959,26 @@ struct Child::Started {
     std::vector<char*> args;
     std::vector<char*> vars;
     sock_fprog filter;
+    bool listens;
     int log;
     int report;
+    int control;
 };
+
+bool Child::supervised() const
+{
+    return shortWrite || failingClose || watchStdout;
+}
+
+std::string Child::unavailable() const
+{
+    for (const Sink* sink : {&out, &err}) {
+        if (!sink->unavailable().empty()) {
+            return sink->unavailable();
+        }
+    }
+    return supervised() ? supervisionUnavailable() : "";
+}
 
 Result Child::run()
 {
@@ -601,15 +990,36 @@ Result Child::run()
             arguments.insert(arguments.end(), argv.begin() + 1, argv.end());
         }
     }
-    std::vector<sock_filter> filter = filterFor(refused);
+    // The refusals that kill come first, as they would win over the others
+    // anyway; then the calls that this process answers, which it refuses as
+    // the other refusals say, so that it sees them all.
+    Supervisor supervisor(*this);
+    std::vector<Rule> rules;
+    for (const Refusal& refusal : refused) {
+        if (refusal.error == kKill) {
+            rules.push_back({refusal.call, refusal.firstArgument, SECCOMP_RET_KILL_PROCESS});
+        }
+    }
+    const std::vector<Rule> handed = supervisor.rules();
+    rules.insert(rules.end(), handed.begin(), handed.end());
+    for (const Refusal& refusal : refused) {
+        if (refusal.error != kKill) {
+            rules.push_back({refusal.call, refusal.firstArgument,
+                             SECCOMP_RET_ERRNO |
+                                 (static_cast<std::uint32_t>(refusal.error) & SECCOMP_RET_DATA)});
+        }
+    }
+    std::vector<sock_filter> filter = rules.empty() ? std::vector<sock_filter>() : filterFor(rules);
     const Fd log = launcher.empty() ? Fd() : temporaryFile();
     Channel report = makePipe(); // errno of the step that failed, where the child never started
     const Started started{executable(launcher.empty() ? program : launcher.front()),
                           pointers(arguments),
                           pointers(env),
                           sock_fprog{static_cast<unsigned short>(filter.size()), filter.data()},
+                          !handed.empty(),
                           log.get(),
-                          report.writeEnd.get()};
+                          report.writeEnd.get(),
+                          supervisor.childEnd()};
     const pid_t pid = ::fork();
     if (pid < 0) {
         fail("fork");
@@ -618,10 +1028,11 @@ Result Child::run()
         start(started);
     }
     report.writeEnd = Fd();
+    supervisor.started();
     out.started();
     err.started();
 
-    Outcome outcome = collect(pid);
+    Outcome outcome = collect(pid, supervisor);
     int error = 0;
     if (::read(report.readEnd.get(), &error, sizeof error) == sizeof error) {
         outcome = notStarted(error);
@@ -633,21 +1044,38 @@ Result Child::run()
         checked(static_cast<int>(::lseek(log.get(), 0, SEEK_SET)), "lseek");
         launcherLog = drain(log.get());
     }
-    return {outcome, out.bytes(), err.bytes(), out.writes(), err.writes(), launcherLog};
+    return {outcome,
+            out.bytes_,
+            err.bytes_,
+            out.writes_,
+            err.writes_,
+            supervisor.attempts,
+            out.changed_ + err.changed_,
+            launcherLog};
 }
 
-// In the forked child. The refusals come once the streams are set, so that
-// they can refuse a call on a stream, and before the other descriptors are
-// closed, so that they can refuse close_range.
+// In the forked child. The filter comes once the streams are set, so that it
+// can refuse a call on a stream, and before the other descriptors are
+// closed, so that it can refuse close_range.
 void Child::start(const Started& started) const
 {
-    if (setStreams(started.log) && (refused.empty() || installFilter(started.filter)) &&
+    const int report = aboveTheStreams(started.report);
+    const int control = aboveTheStreams(started.control);
+    const auto filtered = [&started, control] {
+        if (started.filter.len == 0) {
+            return true;
+        }
+        const int listener = installFilter(started.filter, started.listens);
+        return listener >= 0 &&
+               (!started.listens || (sendDescriptor(control, listener) && ::close(listener) == 0));
+    };
+    if (report >= 0 && setStreams(started.log) && filtered() &&
         closeOthers(started.log >= 0 ? kLauncherLog + 1 : kLauncherLog) && setSignals() &&
         setLimits()) {
         ::execve(started.path.c_str(), started.args.data(), started.vars.data());
     }
     const int error = errno;
-    if (::write(started.report, &error, sizeof error) < 0) {
+    if (::write(report, &error, sizeof error) < 0) {
         // The parent then sees exit status 127 without the reason.
     }
     ::_exit(127);
@@ -686,8 +1114,7 @@ bool Child::setStreams(int log) const
     std::array<int, 4> moved = {-1, -1, -1, -1};
     for (std::size_t target = 0; target < streams.size(); ++target) {
         if (streams.at(target) >= 0) {
-            // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg)
-            moved.at(target) = ::fcntl(streams.at(target), F_DUPFD, 10);
+            moved.at(target) = aboveTheStreams(streams.at(target));
             if (moved.at(target) < 0) {
                 return false;
             }
@@ -749,11 +1176,11 @@ bool Child::setLimits() const
     return ::setrlimit(RLIMIT_AS, &memory) == 0;
 }
 
-// Reads the sinks until they end and waits for the child to exit, within the
-// deadline; kills the child at the deadline or once it floods a sink. A
-// failure in the parent kills the child too, and is thrown once the child has
-// been waited for.
-Outcome Child::collect(pid_t pid)
+// Reads the sinks until they end, answers the calls the child hands over,
+// and waits for the child to exit, within the deadline; kills the child at
+// the deadline or once it floods a sink. A failure in the parent kills the
+// child too, and is thrown once the child has been waited for.
+Outcome Child::collect(pid_t pid, Supervisor& supervisor)
 {
     // Readable once the child has exited, so that poll wakes for the exit as
     // for output. Where pidfd_open is missing (ENOSYS) or refused (EPERM, by
@@ -766,17 +1193,19 @@ Outcome Child::collect(pid_t pid)
     bool running = true;
     std::optional<Outcome> killedFor;
     Failure failure;
-    while (failure.what == nullptr && (running || out.readEnd() >= 0 || err.readEnd() >= 0)) {
-        killedFor = watch(running ? exited.get() : -1, running && exited.get() < 0, until, failure);
-        if (killedFor) {
-            break;
-        }
-        if (running) {
+    while (!killedFor && failure.what == nullptr &&
+           (running || out.readEnd() >= 0 || err.readEnd() >= 0)) {
+        killedFor = watch(running ? exited.get() : -1, running && exited.get() < 0, until,
+                          supervisor, failure);
+        if (running && !killedFor) {
             const pid_t waited = ::waitpid(pid, &status, WNOHANG);
             if (waited < 0 && errno != EINTR) {
                 failure.set("waitpid");
             }
             running = waited != pid;
+        }
+        if (!running) {
+            supervisor.ended();
         }
     }
     if (running) {
@@ -790,17 +1219,20 @@ Outcome Child::collect(pid_t pid)
             break;
         }
     }
+    supervisor.ended();
     if (failure.what != nullptr) {
         fail(failure.error, failure.what);
     }
     return killedFor ? *killedFor : fromWaitStatus(status);
 }
 
-// Waits until exited is readable, a sink has bytes or has ended, or, with
-// tick, a tick has passed; reads the sinks that are ready. Returns why the
-// child must be killed, if it must; a failure of poll is kept in failure.
+// Waits until exited is readable, a sink has bytes or has ended, the child
+// hands over a call, or, with tick, a tick has passed; reads the sinks that
+// are ready and answers the call. Returns why the child must be killed, if
+// it must; a failure of poll is kept in failure.
 std::optional<Outcome> Child::watch(int exited, bool tick,
-                                    std::chrono::steady_clock::time_point until, Failure& failure)
+                                    std::chrono::steady_clock::time_point until,
+                                    Supervisor& supervisor, Failure& failure)
 {
     constexpr std::chrono::milliseconds kTick{2};
     auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -812,20 +1244,25 @@ std::optional<Outcome> Child::watch(int exited, bool tick,
         wait = std::min(wait, kTick);
     }
     // poll skips the entries whose descriptor is negative.
-    std::array<pollfd, 3> watched = {
-        {{exited, POLLIN, 0}, {out.readEnd(), POLLIN, 0}, {err.readEnd(), POLLIN, 0}}};
+    std::array<pollfd, 4> watched = {{{exited, POLLIN, 0},
+                                      {out.readEnd(), POLLIN, 0},
+                                      {err.readEnd(), POLLIN, 0},
+                                      {supervisor.listener(), POLLIN, 0}}};
     if (::poll(watched.data(), watched.size(), static_cast<int>(wait.count()) + 1) < 0) {
         if (errno != EINTR) {
             failure.set("poll");
         }
         return std::nullopt;
     }
+    if ((watched[3].revents & POLLIN) != 0) {
+        supervisor.answer(failure);
+    }
     const std::array<Sink*, 2> sinks = {&out, &err};
     for (std::size_t i = 0; i < sinks.size(); ++i) {
         if (watched.at(i + 1).revents != 0) {
             sinks.at(i)->readSome(cap);
         }
-        if (sinks.at(i)->flooded()) {
+        if (sinks.at(i)->flooded_) {
             return flooded();
         }
     }

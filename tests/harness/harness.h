@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: MIT
 
 // Runs a program as a child process with chosen standard streams, arguments,
-// environment, signal state, limits and refused system calls, and reports how
-// it ended and every byte it wrote, write by write where a stream is a
+// environment, signal state, limits and system calls, and reports how it
+// ended and every byte it wrote, write by write where a stream is a
 // records() sink.
 //
 // No run can hang its caller or fill the disk: the sinks are read while the
@@ -14,17 +14,17 @@
 // It asks nothing of the host that a build host may refuse: files go under
 // TMPDIR (or /tmp), no limit is raised above the inherited hard limit, the
 // child is waited for without pidfd_open, and its descriptors closed without
-// close_range, where those are missing or refused, and terminal() says why
-// where no pseudo-terminal can be opened. A failure to set up a run in the
-// calling process throws std::system_error, and never while a child runs:
-// the child is killed and waited for first.
+// close_range, where those are missing or refused; terminal() and
+// supervisionUnavailable() say why where a run cannot have what they give.
+// A failure to set up a run in the calling process throws std::system_error,
+// and never while a child runs: the child is killed and waited for first.
 
 #ifndef WORDLIST_TESTS_HARNESS_H
 #define WORDLIST_TESTS_HARNESS_H
 
-#include <poll.h>
 #include <sys/resource.h>
 #include <sys/types.h>
+#include <termios.h>
 
 #include <chrono>
 #include <cstddef>
@@ -77,13 +77,16 @@ struct Channel {
 // Every descriptor below is opened close-on-exec, so that a child gets it
 // only as one of its standard streams.
 Fd openPath(const char* path, int flags);
+// An unlinked regular file under TMPDIR (or /tmp), open for reading and
+// writing.
+Fd temporaryFile();
 Channel makePipe();
 Channel makeSocketPair(int type);
 // The write end of a pipe whose read end is closed.
 Fd brokenPipe();
 
-// A pseudo-terminal, or why none can be opened: a build host may have no
-// devpts, or may refuse to open it.
+// A pseudo-terminal in the settings a new one has, or why none can be opened:
+// a build host may have no devpts, or may refuse to open it.
 struct Terminal {
     Fd master;
     Fd slave;
@@ -91,8 +94,9 @@ struct Terminal {
 };
 Terminal openTerminal();
 
-// How many bytes wait to be read on a pipe, socket or terminal.
-int pending(int fd);
+// What can be read on fd from its offset without waiting: the rest of a
+// regular file, or what a pipe, socket or terminal holds.
+std::string unread(int fd);
 // Fills a pipe, made non-blocking first, until a write of one byte would
 // block; returns how many bytes it holds.
 std::size_t fill(int fd);
@@ -108,8 +112,7 @@ rlim_t hardLimit(int resource);
 std::vector<std::string> sanitizerSettings();
 
 // How a run ended.
-class Outcome {
-public:
+struct Outcome {
     enum class Kind {
         Exited,     // code: the exit status
         Killed,     // code: the signal
@@ -117,18 +120,13 @@ public:
         Flooded,    // wrote more than the cap on a sink, and killed there
         NotStarted, // code: errno of the step that failed
     };
-    Outcome(Kind kind, int code) : kind_(kind), code_(code) {}
-    [[nodiscard]] Kind kind() const { return kind_; }
-    [[nodiscard]] int code() const { return code_; }
+    Kind kind;
+    int code;
     friend bool operator==(const Outcome& a, const Outcome& b)
     {
-        return a.kind_ == b.kind_ && a.code_ == b.code_;
+        return a.kind == b.kind && a.code == b.code;
     }
     friend bool operator!=(const Outcome& a, const Outcome& b) { return !(a == b); }
-
-private:
-    Kind kind_;
-    int code_;
 };
 
 Outcome exitedWith(int status);
@@ -139,11 +137,11 @@ Outcome notStarted(int error);
 // The outcome of a wait(2) status.
 Outcome fromWaitStatus(int status);
 std::ostream& operator<<(std::ostream& os, Outcome::Kind kind);
-void PrintTo(Outcome::Kind kind, std::ostream* os);
 std::ostream& operator<<(std::ostream& os, const Outcome& outcome);
-void PrintTo(const Outcome& outcome, std::ostream* os);
 
 // Where one of the child's standard streams goes, and what came out of it.
+// A kind of sink is a factory here; Child::run reads any sink that has a
+// read end of its own.
 class Sink {
 public:
     // An unlinked regular file under TMPDIR (or /tmp), read back after the
@@ -153,15 +151,19 @@ public:
     // child from there on: a file-size limit then leaves room for the other
     // files a launcher writes. Only the child's bytes are read back.
     static Sink fileHolding(off_t held);
+    // A file that holds text, open for appending, as `>>` opens it: read back
+    // whole after the run, text and all.
+    static Sink appending(const std::string& text);
     // A pipe, read while the child runs.
     static Sink pipe();
     // An AF_UNIX SOCK_SEQPACKET socket, read while the child runs: each
     // write(2) of the child arrives as one record, an empty one too, so the
     // run's writes show their boundaries.
     static Sink records();
-    // A pseudo-terminal in raw mode, so that a line feed reaches the master
-    // untranslated; read while the child runs. Where none can be opened,
-    // unavailable() says why.
+    // A pseudo-terminal in the settings a new one has, which translate a line
+    // feed to a carriage return and a line feed; read while the child runs.
+    // Where none can be opened, unavailable() says why. Settings that the run
+    // leaves changed show in Result::terminalChanged.
     static Sink terminal();
     // A descriptor the caller keeps and that is not read; -1 leaves the
     // stream closed.
@@ -170,63 +172,75 @@ public:
 
     [[nodiscard]] const std::string& unavailable() const { return unavailable_; }
 
-    // Used by Child::run.
+private:
+    friend struct Child;
+    enum class Kind { File, Read, Records, Given };
+    explicit Sink(Kind kind) : kind_(kind) {}
     [[nodiscard]] int forChild() const;
     [[nodiscard]] int readEnd() const;
     void started();
     void readSome(std::size_t cap);
     void finished();
-    [[nodiscard]] bool flooded() const { return flooded_; }
-    [[nodiscard]] const std::string& bytes() const { return bytes_; }
-    [[nodiscard]] const std::vector<std::string>& writes() const { return writes_; }
-
-private:
-    enum class Kind { File, Pipe, Records, Terminal, Given };
-    explicit Sink(Kind kind) : kind_(kind) {}
     // One read: a record whole, or what a pipe or terminal has ready.
     // Returns the bytes read, or nothing at the end of the stream.
     std::optional<std::size_t> receive();
 
     Kind kind_;
-    off_t held_ = 0;
+    off_t readFrom_ = 0;
     Fd child_;
     Fd parent_;
     int given_ = -1;
     bool reading_ = false;
     bool flooded_ = false;
+    std::optional<termios> settings_;
     std::vector<char> buffer_;
     std::string unavailable_;
     std::string bytes_;
     std::vector<std::string> writes_;
+    std::string changed_;
 };
 
 // How a run ended and what it wrote. out and err hold the bytes that came out
 // of a file, pipe, records or terminal sink, and nothing for a given one;
-// outWrites and errWrites hold one string per write(2) on a records sink;
-// launcherLog holds what a launcher wrote on its log.
+// outWrites and errWrites hold one string per write(2) on a records sink.
 struct Result {
     Outcome outcome = hung();
     std::string out;
     std::string err;
     std::vector<std::string> outWrites;
     std::vector<std::string> errWrites;
+    // With Child::watchStdout: every call that wrote or tried to write on
+    // stdout, as the bytes it was given, whether it succeeded or not.
+    std::vector<std::string> outAttempts;
+    // How the settings of a terminal sink differ after the run from before,
+    // or "" where they do not.
+    std::string terminalChanged;
+    // What a launcher wrote on its log.
     std::string launcherLog;
 };
+// Prints the child's bytes as C string literals, and the launcher's log with
+// each line indented: nothing the child writes begins a line of the output.
 std::ostream& operator<<(std::ostream& os, const Result& result);
-void PrintTo(const Result& result, std::ostream* os);
 
 // Upper bounds for one run, which takes milliseconds: not timing checks.
 constexpr std::chrono::milliseconds kDeadline{5000};
 constexpr std::size_t kCap = std::size_t{1} << 20;
 
 // A system call that fails in the child, from just before the program
-// starts: call (a SYS_ number) made with first argument firstArgument fails
-// with error, and every other call goes through.
+// starts: call (a SYS_ number), made with firstArgument or with any where
+// that is unset, fails with error, or kills the process with SIGSYS where
+// error is kKill; every other call goes through.
+constexpr int kKill = 0;
 struct Refusal {
     long call;
-    unsigned long firstArgument;
+    std::optional<unsigned long> firstArgument;
     int error;
 };
+
+// Why a run cannot have the calls on its streams supervised here (shortWrite,
+// failingClose and watchStdout below), or "" where it can: that takes
+// seccomp's user notification (Linux 5.5) and reading the child's memory.
+std::string supervisionUnavailable();
 
 // The descriptor of a launcher's log in the child.
 constexpr int kLauncherLog = 3;
@@ -260,25 +274,53 @@ struct Child {
     // The soft RLIMIT_AS; unset, the inherited one. Above the inherited hard
     // limit, the run does not start (EINVAL).
     std::optional<rlim_t> addressSpace;
-    // Installed as a seccomp filter, which the child and all it starts keep.
+    // Installed as a seccomp filter, which the child and all it starts keep,
+    // once the streams are set.
     std::vector<Refusal> refused;
+
+    // The calls below are supervised by this process, where
+    // supervisionUnavailable() is "".
+    // The first write(2) on fd, 1 or 2, of more than room bytes writes only
+    // its first room bytes and returns room, as a write on a pipe with that
+    // little room does; every other write goes through.
+    struct ShortWrite {
+        int fd;
+        std::size_t room;
+    };
+    std::optional<ShortWrite> shortWrite;
+    // close(fd) releases fd and then fails with error, as Linux does where a
+    // file system reports a failed write only then, as NFS and disk quotas
+    // may; from then on every call on fd fails with EBADF.
+    struct FailingClose {
+        int fd;
+        int error;
+    };
+    std::optional<FailingClose> failingClose;
+    // Every call that writes on stdout is recorded in Result::outAttempts.
+    bool watchStdout = false;
+
     std::chrono::milliseconds deadline = kDeadline;
     std::size_t cap = kCap;
 
+    // Why this run cannot be had here, or "" where it can: a sink that
+    // cannot be made, or calls to supervise where supervision is unavailable.
+    [[nodiscard]] std::string unavailable() const;
     // Runs the program once and waits for it to end.
     Result run();
 
 private:
     struct Started;
     struct Failure;
+    class Supervisor;
     [[noreturn]] void start(const Started& started) const;
+    [[nodiscard]] bool supervised() const;
     [[nodiscard]] bool setStreams(int log) const;
     [[nodiscard]] static bool closeOthers(int from);
     [[nodiscard]] bool setSignals() const;
     [[nodiscard]] bool setLimits() const;
-    Outcome collect(pid_t pid);
+    Outcome collect(pid_t pid, Supervisor& supervisor);
     std::optional<Outcome> watch(int exited, bool tick, std::chrono::steady_clock::time_point until,
-                                 Failure& failure);
+                                 Supervisor& supervisor, Failure& failure);
 };
 
 } // namespace harness

@@ -49,12 +49,6 @@ Child probe(const std::vector<std::string>& args)
     return child;
 }
 
-// Table rows carry their own names, for test names and failure messages.
-template <class Row> std::string rowName(const testing::TestParamInfo<Row>& row)
-{
-    return row.param.name;
-}
-
 // --- How a run ends ----------------------------------------------------------
 
 struct Ending {
@@ -62,11 +56,6 @@ struct Ending {
     std::vector<std::string> args;
     harness::Outcome outcome;
 };
-
-void PrintTo(const Ending& row, std::ostream* os)
-{
-    *os << row.name;
-}
 
 class EachEnding : public testing::TestWithParam<Ending> {};
 
@@ -81,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Endings, EachEnding,
                                          Ending{"Sigterm",
                                                 {"raise", std::to_string(SIGTERM)},
                                                 harness::killedBy(SIGTERM)}),
-                         rowName<Ending>);
+                         harness::rowName);
 
 TEST(Hang, IsReportedAsHungAtTheDeadlineAndTheChildKilled)
 {
@@ -101,11 +90,6 @@ struct FloodedStream {
     std::string Result::*flood; // what the flood arrives in
 };
 
-void PrintTo(const FloodedStream& row, std::ostream* os)
-{
-    *os << row.name;
-}
-
 class FloodOn : public testing::TestWithParam<FloodedStream> {};
 
 TEST_P(FloodOn, APipeIsReportedAsFloodedAtTheCap)
@@ -123,7 +107,7 @@ TEST_P(FloodOn, APipeIsReportedAsFloodedAtTheCap)
 INSTANTIATE_TEST_SUITE_P(Streams, FloodOn,
                          testing::Values(FloodedStream{"Stdout", "flood-out", &Result::out},
                                          FloodedStream{"Stderr", "flood-err", &Result::err}),
-                         rowName<FloodedStream>);
+                         harness::rowName);
 
 TEST(Flood, OfARegularFileIsStoppedByTheFileSizeLimitAtTheCap)
 {
@@ -142,11 +126,6 @@ struct Unstartable {
     int error;
 };
 
-void PrintTo(const Unstartable& row, std::ostream* os)
-{
-    *os << row.name;
-}
-
 class UnstartableProgram : public testing::TestWithParam<Unstartable> {};
 
 TEST_P(UnstartableProgram, IsReportedAsNotStartedWithTheReason)
@@ -159,7 +138,7 @@ TEST_P(UnstartableProgram, IsReportedAsNotStartedWithTheReason)
 INSTANTIATE_TEST_SUITE_P(Programs, UnstartableProgram,
                          testing::Values(Unstartable{"Missing", "/nonexistent/probe", ENOENT},
                                          Unstartable{"Directory", "/", EACCES}),
-                         rowName<Unstartable>);
+                         harness::rowName);
 
 TEST(Start, AnAddressSpaceAboveTheHardLimitIsReportedAsNotStarted)
 {
@@ -202,16 +181,17 @@ TEST(Writes, OnAGivenDescriptorGoThereAndAreNotRead)
 struct Kind {
     const char* name;
     Sink (*make)();
+    std::string arrives; // of the probe's "one\n", "two\r\n" and "\t\x01"
 };
 
-void PrintTo(const Kind& row, std::ostream* os)
+Sink appendingToText()
 {
-    *os << row.name;
+    return Sink::appending("held\n");
 }
 
 class EachSink : public testing::TestWithParam<Kind> {};
 
-TEST_P(EachSink, CarriesTheBytesUnchanged)
+TEST_P(EachSink, CarriesTheBytesAsTheStreamPassesThemOn)
 {
     Child child = probe({"write-out", "one\n", "two\r\n", "\t\x01"});
     child.out = GetParam().make();
@@ -219,14 +199,43 @@ TEST_P(EachSink, CarriesTheBytesUnchanged)
         GTEST_SKIP() << child.out.unavailable();
     }
     EXPECT_THAT(child.run(),
-                AllOf(endedAs(harness::exitedWith(0)), wroteOnStdout("one\ntwo\r\n\t\x01")));
+                AllOf(endedAs(harness::exitedWith(0)), wroteOnStdout(GetParam().arrives),
+                      harness::leftTheTerminalAsItWas()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sinks, EachSink,
-                         testing::Values(Kind{"File", Sink::file}, Kind{"Pipe", Sink::pipe},
-                                         Kind{"Records", Sink::records},
-                                         Kind{"Terminal", Sink::terminal}),
-                         rowName<Kind>);
+// A terminal in the settings a new one has translates each line feed.
+INSTANTIATE_TEST_SUITE_P(
+    Sinks, EachSink,
+    testing::Values(Kind{"File", Sink::file, "one\ntwo\r\n\t\x01"},
+                    Kind{"Appending", appendingToText, "held\none\ntwo\r\n\t\x01"},
+                    Kind{"Pipe", Sink::pipe, "one\ntwo\r\n\t\x01"},
+                    Kind{"Records", Sink::records, "one\ntwo\r\n\t\x01"},
+                    Kind{"Terminal", Sink::terminal, "one\r\ntwo\r\r\n\t\x01"}),
+    harness::rowName);
+
+TEST(Terminal, SettingsTheRunLeavesChangedAreReported)
+{
+    Child child = probe({"raw"});
+    child.out = Sink::terminal();
+    if (!child.out.unavailable().empty()) {
+        GTEST_SKIP() << child.out.unavailable();
+    }
+    const Result result = child.run();
+    EXPECT_THAT(result.terminalChanged, testing::StartsWith("c_oflag ")) << result;
+}
+
+TEST(Unread, IsTheRestOfAFileOrWhatWaitsOnAPipe)
+{
+    const harness::Fd file = harness::temporaryFile();
+    ASSERT_EQ(::write(file.get(), "abcdef", 6), 6);
+    ASSERT_EQ(::lseek(file.get(), 2, SEEK_SET), 2);
+    EXPECT_EQ(harness::unread(file.get()), "cdef");
+    const harness::Channel pipe = harness::makePipe();
+    ASSERT_EQ(::write(pipe.writeEnd.get(), "ab", 2), 2);
+    // The write end stays open: a read that waited would wait for ever.
+    EXPECT_EQ(harness::unread(pipe.readEnd.get()), "ab");
+    EXPECT_EQ(harness::unread(pipe.readEnd.get()), "");
+}
 
 // Descriptors of this process that a child would inherit: one just above the
 // standard streams and one far above, both without close-on-exec.
@@ -385,13 +394,9 @@ TEST(Environment, IsExactlyTheGivenOne)
 struct Refused {
     const char* name;
     std::vector<harness::Refusal> refused;
-    const char* says; // what the probe's close of descriptor 1 says on stderr
+    harness::Outcome outcome;
+    const char* says; // what the probe's two closes of descriptor 1 say on stderr
 };
-
-void PrintTo(const Refused& row, std::ostream* os)
-{
-    *os << row.name;
-}
 
 class EachRefusal : public testing::TestWithParam<Refused> {};
 
@@ -400,21 +405,126 @@ TEST_P(EachRefusal, FailsExactlyTheCallItNames)
     Child child = probe({"close", "1"});
     child.refused = GetParam().refused;
     EXPECT_THAT(child.run(),
-                AllOf(endedAs(harness::exitedWith(0)), harness::wroteOnStderr(GetParam().says)));
+                AllOf(endedAs(GetParam().outcome), harness::wroteOnStderr(GetParam().says)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, EachRefusal,
     testing::Values(
-        Refused{"None", {}, "close 1: 0\n"},
-        Refused{"CloseOfStdout", {{SYS_close, 1, EDQUOT}}, "close 1: 122\n"},
-        Refused{"CloseOfStderr", {{SYS_close, 2, EDQUOT}}, "close 1: 0\n"},
+        Refused{"None", {}, harness::exitedWith(0), "close 1: 0, then 9\n"},
+        Refused{"CloseOfStdout",
+                {{SYS_close, 1, EDQUOT}},
+                harness::exitedWith(0),
+                "close 1: 122, then 122\n"},
+        Refused{"CloseOfStderr",
+                {{SYS_close, 2, EDQUOT}},
+                harness::exitedWith(0),
+                "close 1: 0, then 9\n"},
         Refused{"CloseOfADescriptorAbove32Bits",
                 {{SYS_close, 1 + (1UL << 32U), EDQUOT}},
-                "close 1: 0\n"},
-        Refused{"AnotherCall", {{SYS_dup, 1, EDQUOT}}, "close 1: 0\n"},
-        Refused{"TheSecondOfTwo", {{SYS_dup, 1, EPERM}, {SYS_close, 1, EIO}}, "close 1: 5\n"}),
-    rowName<Refused>);
+                harness::exitedWith(0),
+                "close 1: 0, then 9\n"},
+        Refused{
+            "AnotherCall", {{SYS_dup, 1, EDQUOT}}, harness::exitedWith(0), "close 1: 0, then 9\n"},
+        Refused{"TheSecondOfTwo",
+                {{SYS_dup, 1, EPERM}, {SYS_close, 1, EIO}},
+                harness::exitedWith(0),
+                "close 1: 5, then 5\n"},
+        Refused{"ByKilling", {{SYS_close, 1, harness::kKill}}, harness::killedBy(SIGSYS), ""}),
+    harness::rowName);
+
+// The C library's nanosleep makes one call or the other.
+TEST(Refusal, OfACallWhateverItsArgumentKills)
+{
+    Child child = probe({"sleep"});
+    child.refused = {{SYS_nanosleep, std::nullopt, harness::kKill},
+                     {SYS_clock_nanosleep, std::nullopt, harness::kKill}};
+    EXPECT_THAT(child.run(), endedAs(harness::killedBy(SIGSYS)));
+}
+
+// --- Calls that this process answers --------------------------------------
+
+class Supervised : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const std::string why = harness::supervisionUnavailable(); !why.empty()) {
+            GTEST_SKIP() << why;
+        }
+    }
+};
+
+struct Cut {
+    const char* name;
+    Child::ShortWrite shortWrite;
+    std::vector<std::string> args;
+    std::vector<std::string> Result::*writes; // where the writes arrive
+    std::vector<std::string> arrive;
+};
+
+class EachCut : public Supervised, public testing::WithParamInterface<Cut> {};
+
+TEST_P(EachCut, CutsTheFirstLongWriteOnItsStreamOnly)
+{
+    // say-out and say-err finish a short write with a write of the rest.
+    Child child = probe(GetParam().args);
+    child.out = Sink::records();
+    child.shortWrite = GetParam().shortWrite;
+    const Result result = child.run();
+    EXPECT_THAT(result, endedAs(harness::exitedWith(0)));
+    EXPECT_EQ(result.*GetParam().writes, GetParam().arrive) << result;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, EachCut,
+    testing::Values(
+        Cut{"OnStderr",
+            {2, 10},
+            {"say-err", "abcdefghijklmnopqrstuvwxy"},
+            &Result::errWrites,
+            {"abcdefghij", "klmnopqrstuvwxy"}},
+        Cut{"OnStdout", {1, 4}, {"say-out", "abcdefgh"}, &Result::outWrites, {"abcd", "efgh"}},
+        Cut{"NotAWriteThatFits",
+            {2, 10},
+            {"say-err", "abcdefghij"},
+            &Result::errWrites,
+            {"abcdefghij"}},
+        Cut{"NotAnotherStream",
+            {2, 10},
+            {"write-out", "abcdefghijklmnop", "abcdefghijklmnop"},
+            &Result::outWrites,
+            {"abcdefghijklmnop", "abcdefghijklmnop"}},
+        Cut{"NotASecondWrite",
+            {1, 2},
+            {"say-out", "abc", "abc"},
+            &Result::outWrites,
+            {"ab", "c", "abc"}}),
+    harness::rowName);
+
+TEST_F(Supervised, AFailingCloseReleasesTheDescriptorThenFails)
+{
+    Child child = probe({"close", "1"});
+    child.failingClose = Child::FailingClose{1, EIO};
+    EXPECT_THAT(child.run(),
+                AllOf(endedAs(harness::exitedWith(0)),
+                      harness::wroteOnStderr("close 1: " + std::to_string(EIO) + ", then " +
+                                             std::to_string(EBADF) + "\n")));
+}
+
+TEST_F(Supervised, EveryAttemptToWriteOnStdoutIsRecorded)
+{
+    Child written = probe({"write-out", "a", "", "bc"});
+    written.watchStdout = true;
+    EXPECT_THAT(written.run(),
+                AllOf(wroteOnStdout("abc"), harness::triedOnStdout(ElementsAre("a", "", "bc"))));
+    // The probe stops at the first write that fails.
+    const harness::Fd full = harness::openPath("/dev/full", O_WRONLY);
+    Child failed = probe({"write-out", "a", "bc"});
+    failed.out = Sink::given(full.get());
+    failed.watchStdout = true;
+    EXPECT_THAT(failed.run(),
+                AllOf(endedAs(harness::exitedWith(2)), harness::triedOnStdout(ElementsAre("a"))));
+}
 
 TEST(Launcher, RunsTheProgramWithItsArgumentsButArgv0)
 {
@@ -438,7 +548,7 @@ TEST(Launcher, HasALogOfItsOwnAndLeavesTheStreamsAsGiven)
     child.launcher = {"sh", "-c", R"(echo launched >&3 && exec "$0" "$@")"};
     const Result result = child.run();
     EXPECT_THAT(result, AllOf(endedAs(harness::exitedWith(0)),
-                              harness::wroteOnStderr("close 1: " + std::to_string(EBADF) + "\n")));
+                              harness::wroteOnStderr("close 1: 9, then 9\n")));
     EXPECT_EQ(result.launcherLog, "launched\n") << result;
 }
 
@@ -461,17 +571,25 @@ TEST(Printing, OutcomesReadAsWords)
               "not started: No such file or directory");
 }
 
-TEST(Printing, AResultShowsWhatTheChildWroteOnStderr)
+TEST(Printing, AResultShowsHowTheRunEndedAndWhatItWrote)
 {
     Result result;
     result.outcome = harness::exitedWith(1);
-    result.out = "four";
+    result.out = "four\n[  SKIPPED ]";
     result.errWrites = {"wordlist: write error: \x01\n"};
     result.err = result.errWrites[0];
+    result.outAttempts = {"four"};
+    result.terminalChanged = "c_oflag 0x4, before 0x5; ";
+    result.launcherLog = "==1== Invalid read\n[  SKIPPED ]\n";
     EXPECT_EQ(testing::PrintToString(result),
               "exited with status 1\n"
-              "  stdout: 4 bytes \"four\"\n"
-              "  stderr: 1 write \"wordlist: write error: \\x01\\n\"");
+              "  stdout: 17 bytes \"four\\n[  SKIPPED ]\"\n"
+              "  stderr: 1 write \"wordlist: write error: \\x01\\n\"\n"
+              "  tried on stdout: 1 write \"four\"\n"
+              "  the terminal's settings changed: c_oflag 0x4, before 0x5; \n"
+              "  the launcher's log:\n"
+              "    | ==1== Invalid read\n"
+              "    | [  SKIPPED ]");
 }
 
 } // namespace

@@ -17,24 +17,38 @@
 //   probe limits           the soft RLIMIT_FSIZE and RLIMIT_AS
 //   probe fds              its open descriptors, a line each
 //   probe cat              copies stdin to stdout
-//   probe close N          closes descriptor N and says "close N: E" on
-//                          stderr, E the errno it failed with, or 0
-//   probe say-err TEXT     writes TEXT on stderr, finishing short writes
+//   probe close N          closes descriptor N twice and says "close N: E,
+//                          then F" on stderr, E and F the errno each failed
+//                          with, or 0
+//   probe say-out TEXT...  writes each TEXT on stdout, finishing a short
+//                          write with a write of the rest
+//   probe say-err TEXT...  the same on stderr
+//   probe getenv NAME...   calls getenv(3) for each NAME
+//   probe secure-getenv NAME...
+//                          calls secure_getenv(3) for each NAME
+//   probe sleep            sleeps for a millisecond
+//   probe raw              turns the output processing of the terminal on
+//                          stdout off
+// Its static initialisation calls getenv(3) too, before main.
 
 #include <dirent.h>
 #include <sys/resource.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
 extern char** environ; // NOLINT(readability-redundant-declaration): POSIX declares it nowhere
 
 namespace {
+
+const char* const kAtStart = std::getenv("PROBE_AT_START"); // NOLINT(concurrency-mt-unsafe)
 
 void say(int fd, const std::string& text)
 {
@@ -185,14 +199,54 @@ const Command kCommands[] = {
          if (rest.empty()) {
              return 64;
          }
-         const int closed = ::close(number(rest[0].c_str()));
-         say(2, "close " + rest[0] + ": " + std::to_string(closed == 0 ? 0 : errno) + "\n");
+         const int fd = number(rest[0].c_str());
+         const int first = ::close(fd) == 0 ? 0 : errno;
+         const int second = ::close(fd) == 0 ? 0 : errno;
+         say(2, "close " + rest[0] + ": " + std::to_string(first) + ", then " +
+                    std::to_string(second) + "\n");
+         return 0;
+     }},
+    {"say-out",
+     [](const Args&, const Args& rest) {
+         for (const std::string& text : rest) {
+             say(1, text);
+         }
          return 0;
      }},
     {"say-err",
      [](const Args&, const Args& rest) {
-         say(2, rest.empty() ? "" : rest[0]);
+         for (const std::string& text : rest) {
+             say(2, text);
+         }
          return 0;
+     }},
+    {"getenv",
+     [](const Args&, const Args& rest) {
+         for (const std::string& name : rest) {
+             static_cast<void>(std::getenv(name.c_str())); // NOLINT(concurrency-mt-unsafe)
+         }
+         return 0;
+     }},
+    {"secure-getenv",
+     [](const Args&, const Args& rest) {
+         for (const std::string& name : rest) {
+             static_cast<void>(::secure_getenv(name.c_str()));
+         }
+         return 0;
+     }},
+    {"sleep",
+     [](const Args&, const Args&) {
+         const timespec millisecond{0, 1000000};
+         return ::nanosleep(&millisecond, nullptr) == 0 ? 0 : 3;
+     }},
+    {"raw",
+     [](const Args&, const Args&) {
+         termios settings{};
+         if (::tcgetattr(1, &settings) != 0) {
+             return 3;
+         }
+         settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+         return ::tcsetattr(1, TCSANOW, &settings) == 0 ? 0 : 3;
      }},
 };
 
@@ -200,6 +254,7 @@ const Command kCommands[] = {
 
 int main(int argc, char** argv)
 {
+    static_cast<void>(kAtStart);
     const Args all(argv, argv + argc);
     const std::string command = all.size() > 1 ? all[1] : "args";
     const Args rest(all.begin() + (all.size() > 1 ? 2 : 0), all.end());

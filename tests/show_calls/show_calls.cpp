@@ -1,0 +1,87 @@
+// SPDX-FileCopyrightText: 2026 The wordlist authors
+// SPDX-License-Identifier: MIT
+
+// Loaded with LD_PRELOAD into a dynamically linked program, it shows on
+// stderr what no stream of the program shows, a line each in one write(2):
+// "main" as main begins, and then every call of getenv(3) and
+// secure_getenv(3), as "getenv(NAME)" or "secure_getenv(NAME)", which returns
+// what the C library's own returns. The calls before main, such as those of
+// the C and C++ libraries as they start, show nothing. A static program runs
+// main, and makes its calls, without it.
+
+#include <dlfcn.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <initializer_list>
+
+namespace {
+
+using Main = int (*)(int, char**, char**);
+Main programMain = nullptr;
+bool inMain = false;
+
+void show(std::initializer_list<const char*> parts);
+
+int startMain(int argc, char** argv, char** envp)
+{
+    inMain = true;
+    show({"main\n"});
+    return programMain(argc, argv, envp);
+}
+
+template <class Function> Function next(const char* name)
+{
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): dlsym's result
+    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
+// Composed without the free store, which a program's own operator new may
+// stand for.
+void show(std::initializer_list<const char*> parts)
+{
+    if (!inMain) {
+        return;
+    }
+    std::array<char, 256> text{};
+    std::size_t size = 0;
+    for (const char* part : parts) {
+        const std::size_t length = std::min(std::strlen(part), text.size() - size);
+        std::memcpy(text.data() + size, part, length);
+        size += length;
+    }
+    ::syscall(SYS_write, STDERR_FILENO, text.data(), size);
+}
+
+} // namespace
+
+// The C library names the parameters with reserved names, which are not ours to use.
+// NOLINTBEGIN(readability-inconsistent-declaration-parameter-name,bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+extern "C" {
+
+// What a program's start-up calls to run main: here, main by way of
+// startMain, which notes that it has begun.
+int __libc_start_main(Main main, int argc, char** argv, Main init, void (*fini)(),
+                      void (*rtldFini)(), void* stackEnd)
+{
+    using Start = int (*)(Main, int, char**, Main, void (*)(), void (*)(), void*);
+    programMain = main;
+    return next<Start>("__libc_start_main")(startMain, argc, argv, init, fini, rtldFini, stackEnd);
+}
+
+char* getenv(const char* name) noexcept
+{
+    show({"getenv(", name, ")\n"});
+    return next<char* (*)(const char*)>("getenv")(name);
+}
+
+char* secure_getenv(const char* name) noexcept
+{
+    show({"secure_getenv(", name, ")\n"});
+    return next<char* (*)(const char*)>("secure_getenv")(name);
+}
+}
+// NOLINTEND(readability-inconsistent-declaration-parameter-name,bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
