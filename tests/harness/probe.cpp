@@ -223,14 +223,16 @@ const Command kCommands[] = {
     {"getenv",
      [](const Args&, const Args& rest) {
          for (const std::string& name : rest) {
-             static_cast<void>(std::getenv(name.c_str())); // NOLINT(concurrency-mt-unsafe)
+             const char* value = std::getenv(name.c_str()); // NOLINT(concurrency-mt-unsafe)
+             static_cast<void>(value);
          }
          return 0;
      }},
     {"secure-getenv",
      [](const Args&, const Args& rest) {
          for (const std::string& name : rest) {
-             static_cast<void>(::secure_getenv(name.c_str()));
+             const char* value = ::secure_getenv(name.c_str());
+             static_cast<void>(value);
          }
          return 0;
      }},
