@@ -4,9 +4,10 @@
 # Installs the configuration CONFIG of the build in BUILD_DIR, as a package
 # build does with DESTDIR, whatever DESTDIR the caller has set, into a staging
 # directory of this run's own below STAGES, so that runs at the same time
-# leave each other alone. Checks what lands at BINDIR and MANDIR below it: the
-# binary BUILT, which must run and print the line that the file LINE holds,
-# and the manual page.
+# leave each other alone. Checks what lands at BINDIR, MANDIR and DOCDIR below
+# it: the binary BUILT, which must run and print the line that the file LINE
+# holds, the manual page, and LICENSE, README.md and NEWS as the source tree
+# holds them.
 file(MAKE_DIRECTORY "${STAGES}")
 execute_process(COMMAND mktemp -d "${STAGES}/run-XXXXXX"
                 OUTPUT_VARIABLE stage OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
@@ -34,6 +35,14 @@ set(binary "${stage}${BINDIR}/wordlist")
 foreach(file "${binary}" "${stage}${MANDIR}/man1/wordlist.1")
   if(NOT EXISTS "${file}")
     fail("not installed: ${file}")
+  endif()
+endforeach()
+get_filename_component(source "${CMAKE_CURRENT_LIST_DIR}/../.." ABSOLUTE)
+foreach(doc LICENSE README.md NEWS)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${source}/${doc}"
+                          "${stage}${DOCDIR}/${doc}" RESULT_VARIABLE differs)
+  if(NOT differs EQUAL 0)
+    fail("not installed as the source tree holds it: ${stage}${DOCDIR}/${doc}")
   endif()
 endforeach()
 file(SHA256 "${binary}" installed)

@@ -1,10 +1,12 @@
 # SPDX-FileCopyrightText: 2026 The wordlist authors
 # SPDX-License-Identifier: MIT
 
-# With the tests on, configure fails where what they need is missing: it
-# leads with the option that builds without the tests, then names all that
-# is missing at once, each with its Debian package. With that option, the
-# project configures, builds and runs without any of it.
+# Configure fails where what the build asks for is missing, naming it with
+# its Debian package and the option that does without it. With the tests on,
+# it leads with the option that builds without them, then names all they
+# lack at once; with that option, the project configures, builds and runs
+# without any of it. A static build names the static C++ library of the
+# compiler's own GCC release.
 include(${CMAKE_CURRENT_LIST_DIR}/../runcmake/RunCMake.cmake)
 
 run_cmake(Missing -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DWORDLIST_MANPAGE_CHECKS=OFF)
@@ -15,4 +17,8 @@ run_cmake(OldAbi -DCMAKE_CXX_FLAGS=-D_GLIBCXX_USE_CXX11_ABI=0 -DWORDLIST_MANPAGE
 set(gone -DGROFF=/nonexistent/groff -DMANDOC=/nonexistent/mandoc)
 run_cmake(NothingTheTestsNeed -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON ${gone})
 run_cmake(TestingOff -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON ${gone} -DBUILD_TESTING=OFF)
+# As where the static libraries are missing, with a compiler of GCC 99: the
+# result of the check that they link, given, is not looked for again.
+run_cmake(StaticUnavailable -DWORDLIST_STATIC=ON -DWORDLIST_CAN_LINK_STATIC=OFF
+          -DBUILD_TESTING=OFF -DCMAKE_CXX_COMPILER=${CMAKE_CURRENT_LIST_DIR}/gcc-99.sh)
 run_cmake_finish()
