@@ -1,17 +1,20 @@
 // SPDX-FileCopyrightText: 2026 The wordlist authors
 // SPDX-License-Identifier: MIT
 
-// Writes that raise a signal: SIGPIPE for a pipe that has no reader, SIGXFSZ
-// for a regular file at the file-size limit, on stdout and on stderr. At its
+// Writes that raise a signal: SIGPIPE for a pipe that has no reader or a
+// stream socket whose peer has gone, SIGXFSZ for a regular file at the
+// file-size limit, on stdout and on stderr. At its
 // default the signal ends the run, after the bytes that fit; ignored or
 // blocked, it leaves the write error to report.
 
 #include "wordlist.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 
 #include <csignal>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -47,6 +50,15 @@ Arranged stdoutBrokenPipe()
 {
     Arranged setup;
     setup.out = harness::brokenPipe();
+    setup.child.out = Sink::given(setup.out.get());
+    return setup;
+}
+
+// A stream socket whose peer has gone raises SIGPIPE as a pipe does.
+Arranged stdoutStreamPeerGone()
+{
+    Arranged setup;
+    setup.out = std::move(harness::makeSocketPair(SOCK_STREAM).writeEnd);
     setup.child.out = Sink::given(setup.out.get());
     return setup;
 }
@@ -99,6 +111,7 @@ const std::string kMessageFit = kReportedFileSize.substr(0, kRoom);
 
 const std::vector<SignalCase> kCases = {
     {"StdoutBrokenPipe", stdoutBrokenPipe, SIGPIPE, "", "", kReportedPipe, {kReportedPipe}},
+    {"StdoutStreamPeerGone", stdoutStreamPeerGone, SIGPIPE, "", "", kReportedPipe, {kReportedPipe}},
     {"StdoutAtTheFileSizeLimit",
      stdoutAtTheLimit,
      SIGXFSZ,
