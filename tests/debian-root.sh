@@ -32,7 +32,7 @@ if [[ ${1-} == --inside ]]; then
     mkdir "$root/src"
     tar -C "$DEBIAN_ROOT_SOURCE" --exclude=./build --exclude=./.git --exclude=./Testing -cf - . |
         tar -xf - -C "$root/src"
-    # Root's PATH on Debian; no terminal.
+    # root's PATH on Debian, a locale, and no terminal for debconf to ask on.
     # shellcheck disable=SC2016 # the script is for the shell in the root
     exec chroot "$root" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
         HOME=/root LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive bash -Eeuo pipefail -c '
