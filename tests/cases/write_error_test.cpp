@@ -18,6 +18,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
 #include <tuple>
 #include <utility>
 
@@ -319,6 +320,12 @@ INSTANTIATE_TEST_SUITE_P(
                             std::string(cases::kOutOfMemory), failingNewUnavailable}),
     harness::rowName);
 
+// epoll_pwait2(2), Linux 5.11, which the headers of Linux 5.10 do not name.
+constexpr long kEpollPwait2 = 441;
+#ifdef SYS_epoll_pwait2
+static_assert(SYS_epoll_pwait2 == kEpollPwait2, "epoll_pwait2 has another number here");
+#endif
+
 // Every system call that waits kills the run, so that one that waited on
 // stderr, even briefly, fails here at once.
 TEST(FullNonBlockingStderr, IsNotWaitedOnOrWrittenTo)
@@ -329,9 +336,9 @@ TEST(FullNonBlockingStderr, IsNotWaitedOnOrWrittenTo)
     harness::Child child = wordlist();
     child.out = Sink::given(out.child.get());
     child.err = Sink::given(pipe.writeEnd.get());
-    for (const long call :
-         {SYS_poll, SYS_ppoll, SYS_select, SYS_pselect6, SYS_epoll_wait, SYS_epoll_pwait,
-          SYS_epoll_pwait2, SYS_nanosleep, SYS_clock_nanosleep}) {
+    for (const long call : std::initializer_list<long>{
+             SYS_poll, SYS_ppoll, SYS_select, SYS_pselect6, SYS_epoll_wait, SYS_epoll_pwait,
+             kEpollPwait2, SYS_nanosleep, SYS_clock_nanosleep}) {
         child.refused.push_back({call, std::nullopt, harness::kKill});
     }
     const harness::Result result = child.run();
