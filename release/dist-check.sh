@@ -7,9 +7,10 @@
 #   WORK/plain    a scratch release of HEAD, and in its build/dist what
 #                 cmake -P dist.cmake made there over an earlier run's files
 #   WORK/hostile  a clone of it, in whose build/dist dist ran under hostile
-#                 compiler and linker flags, with a build directory
-#                 configured before with others, umask 077, and git settings
-#                 and attributes that make git archive drop every file
+#                 compiler and linker flags and CMake toolchain file, with a
+#                 build directory configured before with others, umask 077,
+#                 and git settings and attributes that make git archive drop
+#                 every file
 # Each other CHECK proves one claim about them, in WORK/checks/CHECK: the
 # function claim_CHECK below, with - for _, says which.
 # Usage: release/dist-check.sh SOURCE WORK CHECK
@@ -63,6 +64,9 @@ releases() {
     printf '* export-ignore\n*.cpp export-subst\n' >"$settings/attributes"
     printf '[core]\n\tattributesFile = %s\n\tautocrlf = true\n[tar]\n\tumask = 0077\n' \
         "$settings/attributes" >"$settings/gitconfig"
+    # The presets set the compiler and its flags, which CXX and CXXFLAGS
+    # cannot then change; a toolchain file still sets the build type's.
+    echo 'set(CMAKE_CXX_FLAGS_RELEASE_INIT "-O1 -DHOSTILE")' >"$settings/toolchain.cmake"
     (
         umask 077
         export GIT_CONFIG_GLOBAL=$settings/gitconfig
@@ -75,6 +79,7 @@ releases() {
         export CXXFLAGS="-O0 -g -fno-inline" CPPFLAGS=-DHOSTILE LDFLAGS=-Wl,--build-id=none
         export CXX=clang++ CMAKE_BUILD_TYPE=Debug SOURCE_DATE_EPOCH=1
         export LIBRARY_PATH=/nonexistent CPATH=/nonexistent MAKEFLAGS=-j1 NINJA_STATUS=hostile
+        export CMAKE_TOOLCHAIN_FILE=$settings/toolchain.cmake
         cmake --preset release -DCMAKE_CXX_FLAGS=-O1 >/dev/null
         cmake --build build/release >/dev/null
         cmake -P dist.cmake
