@@ -115,12 +115,21 @@ endif()
 
 # The binary tarball holds a static binary, which needs the static C and C++
 # libraries; the compiler says where they are without compiling anything.
+# GCC N's come in Debian's libstdc++-N-dev and libgcc-N-dev, the C library's in
+# libc6-dev.
+run(COMMAND ${clean_env} g++ -dumpversion)
+string(REGEX MATCH "^[0-9]+" gcc_major "${output}")
 set(libraries libc.a libm.a libstdc++.a libgcc.a libgcc_eh.a)
+set(debian_libc.a libc6-dev)
+set(debian_libm.a libc6-dev)
+set(debian_libstdc++.a libstdc++-${gcc_major}-dev)
+set(debian_libgcc.a libgcc-${gcc_major}-dev)
+set(debian_libgcc_eh.a libgcc-${gcc_major}-dev)
 foreach(library IN LISTS libraries)
   run(COMMAND ${clean_env} g++ -print-file-name=${library})
   if(NOT IS_ABSOLUTE "${output}" OR NOT EXISTS "${output}")
     fail("the binary tarball takes a statically linked wordlist, and g++ finds no ${library} \
-to link it with (Debian: libc6-dev, libstdc++-12-dev)")
+to link it with (Debian: ${debian_${library}})")
   endif()
   file(REAL_PATH "${output}" path_${library})
 endforeach()
