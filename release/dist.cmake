@@ -4,27 +4,8 @@
 # Makes the release of the commit checked out here, run from the top of the
 # checkout as
 #   cmake [-DOUTPUT_DIR=DIR] -P dist.cmake    (DIR: build/dist in the checkout)
-# and leaves in DIR, once it has removed what an earlier run left there:
-#   wordlist-VERSION.tar.gz           every file of the commit
-#   wordlist-VERSION-PLATFORM.tar.gz  the stripped static binary, its manual
-#                                     page, LICENSE, README.md, NEWS, NOTICE,
-#                                     BUILDINFO and licenses/
-#   SHA256SUMS                        the checksums of both
-# A release is made only from the commit tagged vVERSION (annotated), where
-# NEWS begins with "wordlist VERSION (YYYY-MM-DD)"; anywhere else dist
-# refuses, and every refusal comes before anything is compiled.
-#
-# The same commit gives the same bytes on a build host with the same package
-# versions, which BUILDINFO lists, whoever runs it: the source tarball is made
-# from the commit's objects, which no git setting or attribute changes; the
-# binary is built from those files alone, in a build directory made from
-# scratch with the dist preset, under an environment of dist's own, so that
-# the caller's compiler and linker flags and other variables do not reach it;
-# and every tarball entry is owned by 0:0, with fixed modes, in name order,
-# with the commit's time, and gzip stores no name or time.
-#
-# It reads the versions, copyright files and licence texts of the libraries
-# linked into the binary from the build host's Debian packages.
+# RELEASING.md says what it makes, when it refuses, and why the same commit
+# gives the same bytes; the comments below say how.
 cmake_minimum_required(VERSION 3.25)
 
 get_filename_component(SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}" DIRECTORY)
