@@ -207,43 +207,54 @@ int installFilter(const sock_fprog& filter, bool listen)
                                       listen ? SECCOMP_FILTER_FLAG_NEW_LISTENER : 0U, &filter));
 }
 
+// A message of one byte with room for one descriptor, as SCM_RIGHTS passes
+// it. It points into itself, so it stays where it is made.
+class DescriptorMessage {
+public:
+    DescriptorMessage()
+    {
+        message_.msg_iov = &data_;
+        message_.msg_iovlen = 1;
+        message_.msg_control = space_.data();
+        message_.msg_controllen = space_.size();
+    }
+    DescriptorMessage(const DescriptorMessage&) = delete;
+    DescriptorMessage& operator=(const DescriptorMessage&) = delete;
+    DescriptorMessage(DescriptorMessage&&) = delete;
+    DescriptorMessage& operator=(DescriptorMessage&&) = delete;
+    ~DescriptorMessage() = default;
+    msghdr* get() { return &message_; }
+
+private:
+    char byte_ = 0;
+    iovec data_{&byte_, 1};
+    std::array<char, CMSG_SPACE(sizeof(int))> space_{};
+    msghdr message_{};
+};
+
 // Passes fd over the socket control as SCM_RIGHTS.
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 bool sendDescriptor(int control, int fd)
 {
-    char byte = 0;
-    iovec data{&byte, 1};
-    std::array<char, CMSG_SPACE(sizeof(int))> space{};
-    msghdr message{};
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    message.msg_control = space.data();
-    message.msg_controllen = space.size();
-    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    DescriptorMessage message;
+    cmsghdr* header = CMSG_FIRSTHDR(message.get());
     header->cmsg_level = SOL_SOCKET;
     header->cmsg_type = SCM_RIGHTS;
     header->cmsg_len = CMSG_LEN(sizeof(int));
     std::memcpy(CMSG_DATA(header), &fd, sizeof fd);
-    return ::sendmsg(control, &message, MSG_NOSIGNAL) == 1;
+    return ::sendmsg(control, message.get(), MSG_NOSIGNAL) == 1;
 }
 
 // The descriptor passed over the socket control, or an empty Fd where the
 // other end closed without passing one.
 Fd receiveDescriptor(int control)
 {
-    char byte = 0;
-    iovec data{&byte, 1};
-    std::array<char, CMSG_SPACE(sizeof(int))> space{};
-    msghdr message{};
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    message.msg_control = space.data();
-    message.msg_controllen = space.size();
+    DescriptorMessage message;
     ssize_t n = 0;
     do {
-        n = ::recvmsg(control, &message, MSG_CMSG_CLOEXEC);
+        n = ::recvmsg(control, message.get(), MSG_CMSG_CLOEXEC);
     } while (n < 0 && errno == EINTR);
-    const cmsghdr* header = n == 1 ? CMSG_FIRSTHDR(&message) : nullptr;
+    const cmsghdr* header = n == 1 ? CMSG_FIRSTHDR(message.get()) : nullptr;
     if (header == nullptr || header->cmsg_type != SCM_RIGHTS) {
         return {};
     }
