@@ -65,13 +65,13 @@ TEST(Line, LeavesInOneWrite)
 // rest follows, once and in order.
 TEST(ShortWriteOnStdout, IsFinished)
 {
-    if (const std::string why = harness::supervisionUnavailable(); !why.empty()) {
-        GTEST_SKIP() << why;
-    }
     constexpr std::size_t room = 10;
     harness::Child child = wordlist();
     child.out = Sink::records();
     child.shortWrite = harness::Child::ShortWrite{1, room};
+    if (const std::string why = child.unavailable(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
     EXPECT_THAT(child.run(), testing::AllOf(harness::endedAs(harness::exitedWith(0)),
                                             harness::stdoutWrites(testing::ElementsAre(
                                                 std::string(kLine.substr(0, room)),

@@ -918,7 +918,8 @@ public:
         }
         const auto refusal = std::find_if(
             child_.refused.begin(), child_.refused.end(), [nr, &call](const Refusal& r) {
-                return r.call == nr && (!r.firstArgument || *r.firstArgument == call.args[0]);
+                return r.error != kKill && r.call == nr &&
+                       (!r.firstArgument || *r.firstArgument == call.args[0]);
             });
         if (refusal != child_.refused.end()) {
             response.error = -refusal->error;
@@ -1214,9 +1215,9 @@ Outcome Child::collect(pid_t pid, Supervisor& supervisor)
                 failure.set("waitpid");
             }
             running = waited != pid;
-        }
-        if (!running) {
-            supervisor.ended();
+            if (!running) {
+                supervisor.ended();
+            }
         }
     }
     if (running) {
