@@ -168,7 +168,7 @@ claim_source_tarball_is_the_commit() {
 # quick start.
 claim_source_tarball_passes_the_quick_start() {
     enter_source_tarball_without_git
-    "$source/tests/quick-start.sh" .
+    "$source/tests/docs/quick-start.sh" .
     echo "the unpacked source tarball: the quick start passes"
 }
 

@@ -6,9 +6,9 @@
 # two commands, each as typed, one after the other. The first builds and
 # runs the program, and must end with the line; the second builds and runs
 # the tests.
-# Usage: tests/quick-start.sh DIR
+# Usage: tests/docs/quick-start.sh DIR
 set -Eeuo pipefail
-(($# == 1)) || { echo "usage: tests/quick-start.sh DIR" >&2; exit 2; }
+(($# == 1)) || { echo "usage: tests/docs/quick-start.sh DIR" >&2; exit 2; }
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 cd "$1"
 mapfile -t commands < <("$here/doc-block.sh" README.md "Quick start")
@@ -25,7 +25,7 @@ for i in 0 1; do
     fi
     tail -n 1 "$log"
 done
-if [[ $(timeout 10 build/release/wordlist) != "$(<"$here/cases/line.txt")" ]]; then
+if [[ $(timeout 10 build/release/wordlist) != "$(<"$here/../cases/line.txt")" ]]; then
     echo "quick-start: build/release/wordlist does not print the line" >&2
     exit 1
 fi

@@ -12,9 +12,9 @@
 # dpkg-buildflags' CPPFLAGS and CXXFLAGS, -O2 the last optimisation level. The
 # compile line is read from compile_commands.json, which CMake writes where
 # CMAKE_EXPORT_COMPILE_COMMANDS is set in the environment.
-# Usage: tests/distribution-build.sh DIR
+# Usage: tests/docs/distribution-build.sh DIR
 set -Eeuo pipefail
-(($# == 1)) || { echo "usage: tests/distribution-build.sh DIR" >&2; exit 2; }
+(($# == 1)) || { echo "usage: tests/docs/distribution-build.sh DIR" >&2; exit 2; }
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 cd "$1"
 fail() { echo "distribution-build: $1" >&2; exit 1; }
@@ -56,7 +56,7 @@ CMAKE_EXPORT_COMPILE_COMMANDS=ON timeout 1800 bash -c "$recipe" </dev/null ||
     fail "with its packages, it failed"
 
 staging=build/package/staging/usr
-[[ $(timeout 10 "$staging/bin/wordlist") == "$(<"$here/cases/line.txt")" ]] ||
+[[ $(timeout 10 "$staging/bin/wordlist") == "$(<"$here/../cases/line.txt")" ]] ||
     fail "$staging/bin/wordlist does not print the line"
 [[ -s $staging/share/man/man1/wordlist.1 ]] || fail "no manual page in $staging/share/man/man1"
 

@@ -12,7 +12,7 @@
 # environment reaches the root, and the root is gone at the end. Where the
 # mirror no longer serves RELEASE, it says so and exits with status 3.
 # Needs root, for mmdebstrap's chroot.
-# Usage: tests/debian-root.sh RELEASE SOURCE SCRIPT
+# Usage: tests/hosts/debian-root.sh RELEASE SOURCE SCRIPT
 set -Eeuo pipefail
 trap 'echo "debian-root: FAILED: $BASH_COMMAND (line $LINENO)" >&2' ERR
 
@@ -37,7 +37,7 @@ if [[ ${1-} == --inside ]]; then
     exec chroot "$root" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
         HOME=/root LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive bash -Eeuo pipefail -c '
         cd /src
-        block=$(tests/doc-block.sh README.md "Build it")
+        block=$(tests/docs/doc-block.sh README.md "Build it")
         sed "s/^/+ /" <<<"$block"
         printf "y\n" | bash -Eeuo pipefail -c "$block" >/var/log/readme-install.log 2>&1 || {
             tail -n 20 /var/log/readme-install.log >&2
@@ -51,7 +51,7 @@ if [[ ${1-} == --inside ]]; then
         exec bash -Eeuo pipefail -c "$1"' bash "$DEBIAN_ROOT_SCRIPT"
 fi
 
-(($# == 3)) || { echo "usage: tests/debian-root.sh RELEASE SOURCE SCRIPT" >&2; exit 2; }
+(($# == 3)) || { echo "usage: tests/hosts/debian-root.sh RELEASE SOURCE SCRIPT" >&2; exit 2; }
 release=$1 source=$2 script=$3
 ((EUID == 0)) || { echo "debian-root: needs root, for mmdebstrap's chroot" >&2; exit 1; }
 # shellcheck disable=SC2016 # $(REPO_URI) is apt's field, not an expansion

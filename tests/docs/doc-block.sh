@@ -5,9 +5,9 @@
 # Prints the first sh block under the heading HEADING of the Markdown file
 # FILE, as it stands, and fails where there is none: what the checks run of
 # the commands that the docs show.
-# Usage: tests/doc-block.sh FILE HEADING
+# Usage: tests/docs/doc-block.sh FILE HEADING
 set -Eeuo pipefail
-(($# == 2)) || { echo "usage: tests/doc-block.sh FILE HEADING" >&2; exit 2; }
+(($# == 2)) || { echo "usage: tests/docs/doc-block.sh FILE HEADING" >&2; exit 2; }
 block=$(awk -v heading="$2" '
     /^#+ / { under = substr($0, index($0, " ") + 1) == heading; next }
     under && !inside && $0 == "```sh" { inside = 1; next }

@@ -9,12 +9,12 @@
 # profile, and no pseudo-terminals (an empty /dev/pts). DIR, which it gives to
 # nobody, is where COMMAND can write; HOME is DIR too.
 # Needs root, for the mount namespace, and python3-seccomp.
-# Usage: tests/restricted-host.sh DIR COMMAND [ARG...]
+# Usage: tests/hosts/restricted-host.sh DIR COMMAND [ARG...]
 set -Eeuo pipefail
 trap 'echo "restricted-host: FAILED: $BASH_COMMAND (line $LINENO)" >&2' ERR
 
 if [[ ${1-} != --inside ]]; then
-    (($# >= 2)) || { echo "usage: tests/restricted-host.sh DIR COMMAND [ARG...]" >&2; exit 2; }
+    (($# >= 2)) || { echo "usage: tests/hosts/restricted-host.sh DIR COMMAND [ARG...]" >&2; exit 2; }
     ((EUID == 0)) || { echo "restricted-host: needs root, for a mount namespace" >&2; exit 1; }
     dir=$(realpath -e -- "$1")
     shift
