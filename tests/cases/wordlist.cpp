@@ -3,16 +3,14 @@
 
 #include "wordlist.h"
 
-#include <elf.h>
+#include "binary.h"
 
 #include <clocale>
 
 #include <cerrno>
 #include <chrono>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 namespace cases {
@@ -20,6 +18,85 @@ namespace cases {
 using harness::endedAs;
 using harness::exitedWith;
 using testing::AllOf;
+
+namespace {
+
+const std::vector<std::string>& launcherWords()
+{
+    static const std::vector<std::string> command = [] {
+        std::vector<std::string> words;
+        const char* given = std::getenv("WORDLIST_TEST_LAUNCHER"); // NOLINT(concurrency-mt-unsafe)
+        std::istringstream line(given != nullptr ? given : "");
+        for (std::string word; line >> word;) {
+            words.push_back(word);
+        }
+        return words;
+    }();
+    return command;
+}
+
+// The first of these that translates the C library's messages, or "".
+const std::string& translating()
+{
+    static const std::string found = [] {
+        for (const char* name : {"fr_FR.UTF-8", "de_DE.UTF-8", "es_ES.UTF-8"}) {
+            const locale_t locale = ::newlocale(LC_ALL_MASK, name, nullptr);
+            if (locale == nullptr) {
+                continue;
+            }
+            const bool translates =
+                std::string(::strerror_l(ENOSPC, locale)) != std::strerror(ENOSPC);
+            ::freelocale(locale);
+            if (translates) {
+                return std::string(name);
+            }
+        }
+        return std::string();
+    }();
+    return found;
+}
+
+std::string notBuiltHere()
+{
+    if (programUnderTest() == WORDLIST_BUILT_PATH) {
+        return "";
+    }
+    return "the failing allocator is linked with main.cpp as built here, which is not the "
+           "program under test, WORDLIST_TEST_BINARY=" +
+           programUnderTest();
+}
+
+std::string linkedStatically()
+{
+    return harness::hasInterpreter(programUnderTest())
+               ? ""
+               : "the program under test, " + programUnderTest() +
+                     ", is linked statically: it imports nothing, and starts main and calls "
+                     "getenv itself, which no library loaded before it can stand in for";
+}
+
+std::string launched()
+{
+    if (launcherWords().empty()) {
+        return "";
+    }
+    return std::string("each run goes under the launcher WORDLIST_TEST_LAUNCHER=") +
+           std::getenv("WORDLIST_TEST_LAUNCHER"); // NOLINT(concurrency-mt-unsafe)
+}
+
+std::string noTranslatingLocale()
+{
+    return translating().empty() ? "no installed locale translates the C library's messages "
+                                   "(Debian: locales and libc-l10n, then .ci/run locale)"
+                                 : "";
+}
+
+} // namespace
+
+const harness::Prerequisite kBuiltProgram{"built-program", notBuiltHere};
+const harness::Prerequisite kDynamicProgram{"dynamic-program", linkedStatically};
+const harness::Prerequisite kNoLauncher{"no-launcher", launched};
+const harness::Prerequisite kTranslatingLocale{"translating-locale", noTranslatingLocale};
 
 std::string writeError(int error)
 {
@@ -35,57 +112,6 @@ const std::string& programUnderTest()
     return path;
 }
 
-std::string failingNewUnavailable()
-{
-    if (programUnderTest() == WORDLIST_BUILT_PATH) {
-        return "";
-    }
-    return "needs the failing allocator linked with main.cpp as built here, which is not the "
-           "program under test, WORDLIST_TEST_BINARY=" +
-           programUnderTest();
-}
-
-bool linkedStatically()
-{
-    std::ifstream file(programUnderTest(), std::ios::binary);
-    Elf64_Ehdr header{};
-    file.read(reinterpret_cast<char*>(&header), sizeof header); // NOLINT: bytes of a POD
-    for (unsigned i = 0; file && i < header.e_phnum; ++i) {
-        Elf64_Phdr segment{};
-        file.seekg(
-            static_cast<std::streamoff>(header.e_phoff + std::uint64_t{i} * header.e_phentsize));
-        file.read(reinterpret_cast<char*>(&segment), sizeof segment); // NOLINT: bytes of a POD
-        if (file && segment.p_type == PT_INTERP) {
-            return false;
-        }
-    }
-    return static_cast<bool>(file);
-}
-
-const std::vector<std::string>& launcher()
-{
-    static const std::vector<std::string> command = [] {
-        std::vector<std::string> words;
-        const char* given = std::getenv("WORDLIST_TEST_LAUNCHER"); // NOLINT(concurrency-mt-unsafe)
-        std::istringstream line(given != nullptr ? given : "");
-        for (std::string word; line >> word;) {
-            words.push_back(word);
-        }
-        return words;
-    }();
-    return command;
-}
-
-std::string underLauncher(const char* why)
-{
-    if (launcher().empty()) {
-        return "";
-    }
-    return std::string("under the launcher WORDLIST_TEST_LAUNCHER=") +
-           std::getenv("WORDLIST_TEST_LAUNCHER") + // NOLINT(concurrency-mt-unsafe)
-           ", " + why;
-}
-
 harness::Child wordlist()
 {
     // valgrind takes about a second a run.
@@ -94,7 +120,7 @@ harness::Child wordlist()
     child.program = programUnderTest();
     child.argv = {"wordlist"};
     child.env = harness::sanitizerSettings();
-    child.launcher = launcher();
+    child.launcher = launcherWords();
     if (!child.launcher.empty()) {
         child.deadline = kLaunchedDeadline;
     }
@@ -109,45 +135,16 @@ harness::Child failingNew(unsigned failAt)
     return child;
 }
 
-std::string callsUnseen()
+harness::Child guarded(harness::Child child)
 {
-    if (linkedStatically()) {
-        return "a static binary starts main and calls getenv itself, which no library loaded "
-               "before it can stand in for";
-    }
-    return "";
-}
-
-harness::Child showingCalls(harness::Child child)
-{
-    child.env.emplace_back("LD_PRELOAD=" WORDLIST_SHOW_CALLS_PATH);
+    child.env.emplace_back("LD_PRELOAD=" WORDLIST_MAIN_GUARD_PATH);
     return child;
 }
 
-std::string translatingLocale()
-{
-    for (const char* name : {"fr_FR.UTF-8", "de_DE.UTF-8", "es_ES.UTF-8"}) {
-        const locale_t locale = ::newlocale(LC_ALL_MASK, name, nullptr);
-        if (locale == nullptr) {
-            continue;
-        }
-        const bool translates = std::string(::strerror_l(ENOSPC, locale)) != std::strerror(ENOSPC);
-        ::freelocale(locale);
-        if (translates) {
-            return name;
-        }
-    }
-    return "";
-}
-
-const char* const kNoTranslatingLocale =
-    "no installed locale translates the C library's messages (Debian: locales and libc-l10n, "
-    "then localedef -i fr_FR -f UTF-8 fr_FR.UTF-8)";
-
-harness::Child inLocale(harness::Child child, const std::string& locale)
+harness::Child inTranslatingLocale(harness::Child child)
 {
     for (const char* variable : {"LANG=", "LC_ALL=", "LC_MESSAGES="}) {
-        child.env.push_back(variable + locale);
+        child.env.push_back(variable + translating());
     }
     return child;
 }
@@ -155,13 +152,14 @@ harness::Child inLocale(harness::Child child, const std::string& locale)
 testing::Matcher<const harness::Result&> printsTheLine(std::string_view arrives)
 {
     return AllOf(endedAs(exitedWith(0)), harness::wroteOnStdout(std::string(arrives)),
-                 harness::wroteOnStderr(""), harness::leftTheTerminalAsItWas());
+                 harness::wroteOnStderr(""), harness::leftTheStreamsAsTheyWere());
 }
 
 testing::Matcher<const harness::Result&> reports(std::string_view message)
 {
     return AllOf(endedAs(exitedWith(1)),
-                 harness::stderrWrites(testing::ElementsAre(std::string(message))));
+                 harness::stderrWrites(testing::ElementsAre(std::string(message))),
+                 harness::leftTheStreamsAsTheyWere());
 }
 
 } // namespace cases

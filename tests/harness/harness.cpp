@@ -1,31 +1,36 @@
 // SPDX-FileCopyrightText: 2026 The wordlist authors
 // SPDX-License-Identifier: MIT
 
+// The runner: descriptors and sinks, and a run from fork to the child's end.
+// What seccomp does for a run is supervisor.cpp's.
+
 #include "harness.h"
 
+#include "calls.h"
+#include "internal.h"
+#include "supervisor.h"
+
+#include <dirent.h>
 #include <fcntl.h>
-#include <linux/audit.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
 #include <poll.h>
-#include <sys/ioctl.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
-#include <cstddef>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <set>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <sstream>
 #include <system_error>
 #include <utility>
@@ -34,25 +39,11 @@ extern char** environ; // NOLINT(readability-redundant-declaration): POSIX decla
 
 namespace harness {
 
+using internal::checked;
+using internal::drain;
+using internal::fail;
+
 namespace {
-
-[[noreturn]] void fail(int error, const char* what)
-{
-    throw std::system_error(error, std::generic_category(), what);
-}
-
-[[noreturn]] void fail(const char* what)
-{
-    fail(errno, what);
-}
-
-int checked(int result, const char* what)
-{
-    if (result < 0) {
-        fail(what);
-    }
-    return result;
-}
 
 std::vector<char*> pointers(std::vector<std::string>& strings)
 {
@@ -63,66 +54,6 @@ std::vector<char*> pointers(std::vector<std::string>& strings)
     }
     result.push_back(nullptr);
     return result;
-}
-
-// Everything readable from fd from its current offset up to its end, or, on
-// a descriptor that is not a regular file, until a read would wait.
-std::string drain(int fd)
-{
-    std::string bytes;
-    std::array<char, 4096> buffer{};
-    ssize_t n = 0;
-    while ((n = ::read(fd, buffer.data(), buffer.size())) > 0) {
-        bytes.append(buffer.data(), static_cast<std::size_t>(n));
-    }
-    return bytes;
-}
-
-// The bytes as a C string literal, cut after limit bytes: no byte of them
-// begins a line where they are printed.
-std::string quoted(const std::string& bytes)
-{
-    constexpr std::size_t limit = 300;
-    std::string text = "\"";
-    for (const char c : bytes.substr(0, limit)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\n') {
-            text += "\\n";
-        } else if (c == '"' || c == '\\') {
-            text += '\\';
-            text += c;
-        } else if (byte < 0x20 || byte == 0x7f) {
-            constexpr std::array<char, 17> hex = {"0123456789abcdef"};
-            text += "\\x";
-            text += hex.at(byte >> 4U);
-            text += hex.at(byte & 0xfU);
-        } else {
-            text += c; // UTF-8 stays readable
-        }
-    }
-    text += '"';
-    if (bytes.size() > limit) {
-        text += "...";
-    }
-    return text;
-}
-
-void describeWrites(std::ostream& os, const char* name, const std::vector<std::string>& writes)
-{
-    os << "\n  " << name << ": " << writes.size() << (writes.size() == 1 ? " write" : " writes");
-    for (const std::string& write : writes) {
-        os << ' ' << quoted(write);
-    }
-}
-
-void describeStream(std::ostream& os, const char* name, const std::string& bytes,
-                    const std::vector<std::string>& writes)
-{
-    if (writes.empty()) {
-        os << "\n  " << name << ": " << bytes.size() << " bytes " << quoted(bytes);
-    } else {
-        describeWrites(os, name, writes);
-    }
 }
 
 // The file to execute for command: itself where it holds a slash, or else
@@ -146,470 +77,125 @@ std::string executable(const std::string& command)
     return command; // not found: execve says ENOENT
 }
 
-// What a seccomp filter does with one system call.
-struct Rule {
-    long call;
-    std::optional<unsigned long> firstArgument; // any, where unset
-    std::uint32_t action;                       // a SECCOMP_RET_ value
-};
-
-// A seccomp filter that applies the first rule that matches a call and lets
-// every call that none matches through. Calls of other architectures than
-// x86_64's are let through: the tests make none.
-std::vector<sock_filter> filterFor(const std::vector<Rule>& rules)
-{
-    const auto statement = [](std::uint16_t code, std::uint32_t k) {
-        return sock_filter{code, 0, 0, k};
-    };
-    const auto unlessEqual = [](std::uint32_t k, std::uint8_t skip) {
-        return sock_filter{BPF_JMP | BPF_JEQ | BPF_K, 0, skip, k};
-    };
-    constexpr std::uint16_t load = BPF_LD | BPF_W | BPF_ABS;
-    constexpr std::uint16_t give = BPF_RET | BPF_K;
-    // On x86_64, the low word of an argument comes first.
-    constexpr auto argumentLow = static_cast<std::uint32_t>(offsetof(seccomp_data, args));
-    constexpr std::uint32_t argumentHigh = argumentLow + 4;
-    constexpr std::uint32_t word = 32;
-    std::vector<sock_filter> filter = {
-        statement(load, offsetof(seccomp_data, arch)),
-        sock_filter{BPF_JMP | BPF_JEQ | BPF_K, 1, 0, AUDIT_ARCH_X86_64},
-        statement(give, SECCOMP_RET_ALLOW),
-    };
-    for (const Rule& rule : rules) {
-        // Each test falls through to the next on a match and skips the rest
-        // of this rule otherwise.
-        filter.push_back(statement(load, offsetof(seccomp_data, nr)));
-        filter.push_back(
-            unlessEqual(static_cast<std::uint32_t>(rule.call), rule.firstArgument ? 5 : 1));
-        if (rule.firstArgument) {
-            filter.push_back(statement(load, argumentLow));
-            filter.push_back(unlessEqual(static_cast<std::uint32_t>(*rule.firstArgument), 3));
-            filter.push_back(statement(load, argumentHigh));
-            filter.push_back(
-                unlessEqual(static_cast<std::uint32_t>(*rule.firstArgument >> word), 1));
-        }
-        filter.push_back(statement(give, rule.action));
-    }
-    filter.push_back(statement(give, SECCOMP_RET_ALLOW));
-    return filter;
-}
-
-// Installs filter for this process and all it starts: no new privileges
-// first, which lets a user who is not root install one. With listen, returns
-// the descriptor on which the calls it hands to user space are received;
-// otherwise 0. Returns -1 where it fails.
-int installFilter(const sock_fprog& filter, bool listen)
-{
-    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) {
-        return -1;
-    }
-    return static_cast<int>(::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER,
-                                      listen ? SECCOMP_FILTER_FLAG_NEW_LISTENER : 0U, &filter));
-}
-
-// A message of one byte with room for one descriptor, as SCM_RIGHTS passes
-// it. It points into itself, so it stays where it is made.
-class DescriptorMessage {
-public:
-    DescriptorMessage()
-    {
-        message_.msg_iov = &data_;
-        message_.msg_iovlen = 1;
-        message_.msg_control = space_.data();
-        message_.msg_controllen = space_.size();
-    }
-    DescriptorMessage(const DescriptorMessage&) = delete;
-    DescriptorMessage& operator=(const DescriptorMessage&) = delete;
-    DescriptorMessage(DescriptorMessage&&) = delete;
-    DescriptorMessage& operator=(DescriptorMessage&&) = delete;
-    ~DescriptorMessage() = default;
-    msghdr* get() { return &message_; }
-
-private:
-    char byte_ = 0;
-    iovec data_{&byte_, 1};
-    std::array<char, CMSG_SPACE(sizeof(int))> space_{};
-    msghdr message_{};
-};
-
-// Passes fd over the socket control as SCM_RIGHTS.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
-bool sendDescriptor(int control, int fd)
-{
-    DescriptorMessage message;
-    cmsghdr* header = CMSG_FIRSTHDR(message.get());
-    header->cmsg_level = SOL_SOCKET;
-    header->cmsg_type = SCM_RIGHTS;
-    header->cmsg_len = CMSG_LEN(sizeof(int));
-    std::memcpy(CMSG_DATA(header), &fd, sizeof fd);
-    return ::sendmsg(control, message.get(), MSG_NOSIGNAL) == 1;
-}
-
-// The descriptor passed over the socket control, or an empty Fd where the
-// other end closed without passing one.
-Fd receiveDescriptor(int control)
-{
-    DescriptorMessage message;
-    ssize_t n = 0;
-    do {
-        n = ::recvmsg(control, message.get(), MSG_CMSG_CLOEXEC);
-    } while (n < 0 && errno == EINTR);
-    const cmsghdr* header = n == 1 ? CMSG_FIRSTHDR(message.get()) : nullptr;
-    if (header == nullptr || header->cmsg_type != SCM_RIGHTS) {
-        return {};
-    }
-    int fd = -1;
-    std::memcpy(&fd, CMSG_DATA(header), sizeof fd);
-    return Fd(fd);
-}
-
-// size bytes at address in the memory of process pid, or nothing where they
-// cannot be read.
-// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
-std::optional<std::string> readMemory(pid_t pid, std::uint64_t address, std::size_t size)
-{
-    std::string bytes(size, '\0');
-    iovec local{bytes.data(), size};
-    // An address in the other process.
-    // NOLINTNEXTLINE(performance-no-int-to-ptr,cppcoreguidelines-pro-type-reinterpret-cast)
-    iovec remote{reinterpret_cast<void*>(address), size};
-    if (size > 0 &&
-        ::process_vm_readv(pid, &local, 1, &remote, 1, 0) != static_cast<ssize_t>(size)) {
-        return std::nullopt;
-    }
-    return bytes;
-}
-
-// The bytes that an array of count iovec structures at address in process
-// pid points to, or nothing where they cannot be read.
-std::optional<std::string> readVector(pid_t pid, std::uint64_t address, std::uint64_t count)
-{
-    constexpr std::uint64_t most = 1024; // IOV_MAX
-    const std::optional<std::string> array =
-        readMemory(pid, address, static_cast<std::size_t>(std::min(count, most)) * sizeof(iovec));
-    if (!array) {
-        return std::nullopt;
-    }
-    std::string bytes;
-    for (std::size_t at = 0; at < array->size(); at += sizeof(iovec)) {
-        iovec part{};
-        std::memcpy(&part, array->data() + at, sizeof part);
-        // An address in the other process.
-        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
-        const auto base = reinterpret_cast<std::uintptr_t>(part.iov_base);
-        const std::optional<std::string> piece =
-            readMemory(pid, base, std::min(part.iov_len, kCap));
-        if (!piece) {
-            return std::nullopt;
-        }
-        bytes += *piece;
-    }
-    return bytes;
-}
-
-// The calls that write on the descriptor that is their first argument.
-constexpr std::array<long, 9> kWrites = {SYS_write,   SYS_pwrite64, SYS_writev,
-                                         SYS_pwritev, SYS_pwritev2, SYS_sendto,
-                                         SYS_sendmsg, SYS_sendmmsg, SYS_sendfile};
-// The calls on the descriptor that is their first argument, which fail with
-// EBADF once it is released.
-constexpr std::array<long, 38> kOnADescriptor = {
-    SYS_close,       SYS_read,       SYS_readv,      SYS_pread64,   SYS_preadv,   SYS_preadv2,
-    SYS_write,       SYS_writev,     SYS_pwrite64,   SYS_pwritev,   SYS_pwritev2, SYS_sendto,
-    SYS_sendmsg,     SYS_sendmmsg,   SYS_recvfrom,   SYS_recvmsg,   SYS_sendfile, SYS_fcntl,
-    SYS_ioctl,       SYS_fstat,      SYS_newfstatat, SYS_statx,     SYS_fsync,    SYS_fdatasync,
-    SYS_ftruncate,   SYS_lseek,      SYS_dup,        SYS_dup2,      SYS_dup3,     SYS_fchmod,
-    SYS_fchown,      SYS_flock,      SYS_fadvise64,  SYS_fallocate, SYS_shutdown, SYS_getsockname,
-    SYS_getpeername, SYS_getsockopt,
-};
-
-// The bytes a call of kWrites was given, as far as they can be told.
-std::string written(pid_t pid, const seccomp_data& call)
-{
-    std::optional<std::string> bytes;
-    const auto nr = static_cast<long>(call.nr);
-    if (nr == SYS_write || nr == SYS_pwrite64 || nr == SYS_sendto) {
-        bytes = readMemory(pid, call.args[1],
-                           static_cast<std::size_t>(std::min<std::uint64_t>(call.args[2], kCap)));
-    } else if (nr == SYS_writev || nr == SYS_pwritev || nr == SYS_pwritev2) {
-        bytes = readVector(pid, call.args[1], call.args[2]);
-    }
-    return bytes ? *bytes : "<system call " + std::to_string(nr) + ">";
-}
-
-// close_range(2) and its flag: glibc before 2.34 has no wrapper, and Linux
-// headers before 5.11 no CLOSE_RANGE_CLOEXEC.
-constexpr long kCloseRange = 436;
-#ifdef SYS_close_range
-static_assert(SYS_close_range == kCloseRange, "close_range has another number here");
-#endif
-constexpr unsigned kCloseRangeCloexec = 1U << 2U;
-
 // A descriptor of at least 10, above the ones a child's streams take, so
 // that setting those leaves it alone; -1 stays -1.
 int aboveTheStreams(int fd)
 {
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg)
     return fd < 0 ? -1 : ::fcntl(fd, F_DUPFD_CLOEXEC, 10);
+}
+
+// How a stream stands: its file status flags, and a terminal's settings.
+struct Snapshot {
+    std::optional<int> flags;
+    std::optional<termios> settings;
+};
+
+Snapshot snapshot(int fd)
+{
+    Snapshot taken;
+    if (fd < 0) {
+        return taken;
+    }
+    if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0) {
+        taken.flags = flags;
+    }
+    if (termios settings{}; ::isatty(fd) == 1 && ::tcgetattr(fd, &settings) == 0) {
+        taken.settings = settings;
+    }
+    return taken;
+}
+
+// How after differs from before, for the stream name, or "".
+std::string difference(const char* name, const Snapshot& before, const Snapshot& after)
+{
+    std::ostringstream changed;
+    changed << std::hex;
+    const auto compare = [&changed, name](const char* what, auto was, auto now) {
+        if (was != now) {
+            changed << name << "'s " << what << " 0x" << now << ", before 0x" << was << "; ";
+        }
+    };
+    if (before.flags && after.flags) {
+        compare("status flags", *before.flags, *after.flags);
+    }
+    if (before.settings && after.settings) {
+        const termios& was = *before.settings;
+        const termios& now = *after.settings;
+        compare("terminal c_iflag", was.c_iflag, now.c_iflag);
+        compare("terminal c_oflag", was.c_oflag, now.c_oflag);
+        compare("terminal c_cflag", was.c_cflag, now.c_cflag);
+        compare("terminal c_lflag", was.c_lflag, now.c_lflag);
+        if (!std::equal(std::begin(was.c_cc), std::end(was.c_cc), std::begin(now.c_cc))) {
+            changed << name << "'s terminal c_cc; ";
+        }
+        compare("terminal output speed", ::cfgetospeed(&was), ::cfgetospeed(&now));
+        compare("terminal input speed", ::cfgetispeed(&was), ::cfgetispeed(&now));
+    }
+    return changed.str();
 }
 
 } // namespace
 
-Fd::Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1))
+// --- Sinks ----------------------------------------------------------------------
+
+struct Sink::State {
+    enum class Kind { File, Read, Records, Given, AsStdout, Unavailable };
+    explicit State(Kind k) : kind(k) {}
+    Kind kind;
+    Needs needs;
+    off_t readFrom = 0; // where a file's bytes of the child begin
+    Fd child;           // the end the child gets, held until it has ended
+    Fd parent;          // the end this process reads
+    int given = -1;
+    bool reading = false;
+    bool flooded = false;
+    std::vector<char> buffer;
+    std::string bytes;
+    std::vector<std::string> writes;
+};
+
+Sink::Sink(std::unique_ptr<State> state) : state_(std::move(state))
 {
 }
 
-Fd& Fd::operator=(Fd&& other) noexcept
-{
-    std::swap(fd_, other.fd_);
-    return *this;
-}
+Sink::Sink(Sink&& other) noexcept = default;
+Sink& Sink::operator=(Sink&& other) noexcept = default;
+Sink::~Sink() = default;
 
-Fd::~Fd()
+Needs Sink::needs() const
 {
-    if (fd_ >= 0) {
-        ::close(fd_);
-    }
+    return state_->needs;
 }
-
-Fd openPath(const char* path, int flags)
-{
-    const int fd = ::open(path, flags | O_CLOEXEC); // NOLINT(cppcoreguidelines-pro-type-vararg)
-    if (fd < 0) {
-        fail(path);
-    }
-    return Fd(fd);
-}
-
-Fd temporaryFile()
-{
-    std::string name = (std::filesystem::temp_directory_path() / "wordlist-test-XXXXXX").string();
-    Fd file(checked(::mkostemp(name.data(), O_CLOEXEC), "mkostemp"));
-    ::unlink(name.c_str());
-    return file;
-}
-
-Channel makePipe()
-{
-    std::array<int, 2> ends = {-1, -1};
-    checked(::pipe2(ends.data(), O_CLOEXEC), "pipe2");
-    return {Fd(ends[0]), Fd(ends[1])};
-}
-
-Channel makeSocketPair(int type)
-{
-    std::array<int, 2> ends = {-1, -1};
-    checked(::socketpair(AF_UNIX, type | SOCK_CLOEXEC, 0, ends.data()), "socketpair");
-    return {Fd(ends[0]), Fd(ends[1])};
-}
-
-Fd brokenPipe()
-{
-    return std::move(makePipe().writeEnd);
-}
-
-Terminal openTerminal()
-{
-    Terminal tty;
-    tty.master = Fd(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
-    const int master = tty.master.get();
-    const char* name = nullptr;
-    if (master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0) {
-        name = ::ptsname(master); // NOLINT(concurrency-mt-unsafe): one thread
-    }
-    if (name != nullptr) {
-        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg)
-        tty.slave = Fd(::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
-    }
-    if (tty.slave.get() < 0) {
-        tty.unavailable = std::string("no pseudo-terminal can be opened: ") + std::strerror(errno);
-    }
-    return tty;
-}
-
-std::string unread(int fd)
-{
-    const int flags = statusFlags(fd);
-    checked(::fcntl(fd, F_SETFL, flags | O_NONBLOCK), "F_SETFL"); // NOLINT: vararg
-    std::string bytes = drain(fd);
-    checked(::fcntl(fd, F_SETFL, flags), "F_SETFL"); // NOLINT(cppcoreguidelines-pro-type-vararg)
-    return bytes;
-}
-
-std::size_t fill(int fd)
-{
-    checked(::fcntl(fd, F_SETFL, statusFlags(fd) | O_NONBLOCK), "F_SETFL"); // NOLINT: vararg
-    std::size_t filled = 0;
-    const std::string chunk(4096, 'x');
-    for (const std::size_t size : {chunk.size(), std::size_t{1}}) {
-        ssize_t n = 0;
-        while ((n = ::write(fd, chunk.data(), size)) > 0) {
-            filled += static_cast<std::size_t>(n);
-        }
-        if (errno != EAGAIN) {
-            fail("write");
-        }
-    }
-    return filled;
-}
-
-int statusFlags(int fd)
-{
-    return checked(::fcntl(fd, F_GETFL), "F_GETFL"); // NOLINT(cppcoreguidelines-pro-type-vararg)
-}
-
-int nullInput()
-{
-    static const Fd null = openPath("/dev/null", O_RDONLY);
-    return null.get();
-}
-
-rlim_t hardLimit(int resource)
-{
-    rlimit limit{};
-    checked(::getrlimit(resource, &limit), "getrlimit");
-    return limit.rlim_max;
-}
-
-std::vector<std::string> sanitizerSettings()
-{
-    std::vector<std::string> kept;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string variable = *entry;
-        const std::size_t name = variable.find("SAN_OPTIONS=");
-        if (name != std::string::npos && variable.find('=') == name + 11) {
-            kept.push_back(variable);
-        }
-    }
-    return kept;
-}
-
-Outcome exitedWith(int status)
-{
-    return {Outcome::Kind::Exited, status};
-}
-
-Outcome killedBy(int signal)
-{
-    return {Outcome::Kind::Killed, signal};
-}
-
-Outcome hung()
-{
-    return {Outcome::Kind::Hung, 0};
-}
-
-Outcome flooded()
-{
-    return {Outcome::Kind::Flooded, 0};
-}
-
-Outcome notStarted(int error)
-{
-    return {Outcome::Kind::NotStarted, error};
-}
-
-Outcome fromWaitStatus(int status)
-{
-    if (WIFEXITED(status)) {
-        return exitedWith(WEXITSTATUS(status));
-    }
-    return killedBy(WTERMSIG(status));
-}
-
-std::ostream& operator<<(std::ostream& os, Outcome::Kind kind)
-{
-    switch (kind) {
-    case Outcome::Kind::Exited:
-        return os << "exited";
-    case Outcome::Kind::Killed:
-        return os << "killed";
-    case Outcome::Kind::Hung:
-        return os << "hung";
-    case Outcome::Kind::Flooded:
-        return os << "flooded";
-    case Outcome::Kind::NotStarted:
-        return os << "not started";
-    }
-    return os << "unknown kind " << static_cast<int>(kind);
-}
-
-std::ostream& operator<<(std::ostream& os, const Outcome& outcome)
-{
-    switch (outcome.kind) {
-    case Outcome::Kind::Exited:
-        return os << "exited with status " << outcome.code;
-    case Outcome::Kind::Killed:
-        return os << "killed by signal " << outcome.code << " (" << ::strsignal(outcome.code)
-                  << ")"; // NOLINT(concurrency-mt-unsafe)
-    case Outcome::Kind::Hung:
-        return os << "hung: still running at the deadline";
-    case Outcome::Kind::Flooded:
-        return os << "flooded: wrote more than the cap";
-    case Outcome::Kind::NotStarted:
-        return os << "not started: "
-                  << std::strerror(outcome.code); // NOLINT(concurrency-mt-unsafe)
-    }
-    return os << outcome.kind;
-}
-
-std::ostream& operator<<(std::ostream& os, const Result& result)
-{
-    os << result.outcome;
-    describeStream(os, "stdout", result.out, result.outWrites);
-    describeStream(os, "stderr", result.err, result.errWrites);
-    if (!result.outAttempts.empty()) {
-        describeWrites(os, "tried on stdout", result.outAttempts);
-    }
-    if (!result.terminalChanged.empty()) {
-        os << "\n  the terminal's settings changed: " << result.terminalChanged;
-    }
-    if (!result.launcherLog.empty()) {
-        constexpr std::size_t limit = 8000;
-        os << "\n  the launcher's log:";
-        std::istringstream log(result.launcherLog.substr(0, limit));
-        for (std::string line; std::getline(log, line);) {
-            os << "\n    | " << line;
-        }
-    }
-    return os;
-}
-
-// The read buffer of a sink that is read while the child runs: larger than
-// the largest record a socket with the default buffer sizes takes, so that a
-// record is read whole, and one larger still counts as a flood.
-constexpr std::size_t kReadSize = std::size_t{256} << 10;
 
 Sink Sink::fileHolding(off_t held)
 {
-    Sink sink(Kind::File);
-    sink.readFrom_ = held;
-    sink.child_ = temporaryFile();
-    checked(::ftruncate(sink.child_.get(), held), "ftruncate");
-    checked(static_cast<int>(::lseek(sink.child_.get(), held, SEEK_SET)), "lseek");
-    return sink;
+    auto state = std::make_unique<State>(State::Kind::File);
+    state->readFrom = held;
+    state->child = temporaryFile();
+    checked(::ftruncate(state->child.get(), held), "ftruncate");
+    checked(static_cast<int>(::lseek(state->child.get(), held, SEEK_SET)), "lseek");
+    return Sink(std::move(state));
 }
 
 Sink Sink::appending(const std::string& text)
 {
-    Sink sink(Kind::File);
-    sink.child_ = temporaryFile();
-    if (::write(sink.child_.get(), text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+    auto state = std::make_unique<State>(State::Kind::File);
+    state->child = temporaryFile();
+    const int fd = state->child.get();
+    if (::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
         fail("write");
     }
-    const int flags = statusFlags(sink.child_.get());
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg)
-    checked(::fcntl(sink.child_.get(), F_SETFL, flags | O_APPEND), "F_SETFL");
-    return sink;
+    checked(::fcntl(fd, F_SETFL, statusFlags(fd) | O_APPEND), "F_SETFL");
+    return Sink(std::move(state));
 }
 
 Sink Sink::pipe()
 {
     Channel ends = makePipe();
-    Sink sink(Kind::Read);
-    sink.parent_ = std::move(ends.readEnd);
-    sink.child_ = std::move(ends.writeEnd);
-    return sink;
+    auto state = std::make_unique<State>(State::Kind::Read);
+    state->parent = std::move(ends.readEnd);
+    state->child = std::move(ends.writeEnd);
+    return Sink(std::move(state));
 }
 
 // The reading end passes credentials: each record, an empty one too, arrives
@@ -620,468 +206,217 @@ Sink Sink::records()
     const int on = 1;
     checked(::setsockopt(ends.readEnd.get(), SOL_SOCKET, SO_PASSCRED, &on, sizeof on),
             "SO_PASSCRED");
-    Sink sink(Kind::Records);
-    sink.parent_ = std::move(ends.readEnd);
-    sink.child_ = std::move(ends.writeEnd);
-    return sink;
+    auto state = std::make_unique<State>(State::Kind::Records);
+    state->parent = std::move(ends.readEnd);
+    state->child = std::move(ends.writeEnd);
+    return Sink(std::move(state));
 }
 
 Sink Sink::terminal()
 {
-    Sink sink(Kind::Read);
-    Terminal tty = openTerminal();
-    if (!tty.unavailable.empty()) {
-        sink.unavailable_ = tty.unavailable;
-        return sink;
+    if (!kPseudoTerminal.unmet().empty()) {
+        auto state = std::make_unique<State>(State::Kind::Unavailable);
+        state->needs = {&kPseudoTerminal};
+        return Sink(std::move(state));
     }
-    sink.parent_ = std::move(tty.master);
-    sink.child_ = std::move(tty.slave);
-    termios settings{};
-    checked(::tcgetattr(sink.child_.get(), &settings), "tcgetattr");
-    sink.settings_ = settings;
-    return sink;
+    Terminal tty = openTerminal();
+    auto state = std::make_unique<State>(State::Kind::Read);
+    state->needs = {&kPseudoTerminal};
+    state->parent = std::move(tty.master);
+    state->child = std::move(tty.slave);
+    return Sink(std::move(state));
 }
 
 Sink Sink::given(int fd)
 {
-    Sink sink(Kind::Given);
-    sink.given_ = fd;
-    return sink;
+    auto state = std::make_unique<State>(State::Kind::Given);
+    state->given = fd;
+    return Sink(std::move(state));
 }
 
-int Sink::forChild() const
+Sink Sink::asStdout()
 {
-    return kind_ == Kind::Given ? given_ : child_.get();
+    return Sink(std::make_unique<State>(State::Kind::AsStdout));
 }
 
-int Sink::readEnd() const
+// --- A run ---------------------------------------------------------------------
+
+Needs Child::needs() const
 {
-    return reading_ ? parent_.get() : -1;
+    Needs all = out.needs();
+    const Needs errs = err.needs();
+    all.insert(all.end(), errs.begin(), errs.end());
+    if (!refused.empty()) {
+        all.push_back(&kSeccomp);
+    }
+    if (shortWrite || failingClose || watchWrites || watchFiles) {
+        all.push_back(&kSupervision);
+    }
+    return all;
 }
 
-// Once the child has its copy, the parent lets go of the child's end of a
-// sink it reads, so that reading its own end ends when the child's copy
-// closes.
-void Sink::started()
-{
-    if (parent_.get() >= 0) {
-        child_ = Fd();
-        reading_ = true;
-        buffer_.resize(kReadSize);
-    }
-}
+// One run of a Child, from the fork to the child's end.
+struct Run {
+    using Kind = Sink::State::Kind;
 
-std::optional<std::size_t> Sink::receive()
-{
-    ssize_t n = -1;
-    if (kind_ != Kind::Records) {
-        do {
-            n = ::read(parent_.get(), buffer_.data(), buffer_.size());
-        } while (n < 0 && errno == EINTR);
-        // 0 is the end; so is EIO, on a terminal master whose slave has closed.
-        if (n <= 0) {
-            return std::nullopt;
-        }
-        return static_cast<std::size_t>(n);
-    }
-    iovec data{buffer_.data(), buffer_.size()};
-    std::array<char, CMSG_SPACE(sizeof(ucred))> credentials{};
-    msghdr record{};
-    record.msg_iov = &data;
-    record.msg_iovlen = 1;
-    record.msg_control = credentials.data();
-    record.msg_controllen = credentials.size();
-    do {
-        // MSG_TRUNC: the size of the whole record, where it is larger than the buffer.
-        n = ::recvmsg(parent_.get(), &record, MSG_TRUNC);
-    } while (n < 0 && errno == EINTR);
-    if (n < 0 || (n == 0 && record.msg_controllen == 0)) {
-        return std::nullopt;
-    }
-    return static_cast<std::size_t>(n);
-}
+    // What the forked child needs, all made before the fork: it may make only
+    // async-signal-safe calls.
+    struct Started {
+        std::string path;
+        std::vector<char*> args;
+        std::vector<char*> vars;
+        int log;
+        int report;
+        int control;
+    };
 
-// Reads what is ready on the parent's end, and stops reading once it has
-// ended or once the child has written more than cap.
-void Sink::readSome(std::size_t cap)
-{
-    const std::optional<std::size_t> got = receive();
-    if (!got) {
-        reading_ = false;
-        return;
-    }
-    const std::size_t kept = std::min(*got, buffer_.size());
-    bytes_.append(buffer_.data(), kept);
-    if (kind_ == Kind::Records) {
-        writes_.emplace_back(buffer_.data(), kept);
-    }
-    if (bytes_.size() > cap || kept < *got) {
-        reading_ = false;
-        flooded_ = true;
-    }
-}
-
-// Reads back a file, and compares a terminal's settings, once the child has
-// ended.
-void Sink::finished()
-{
-    if (kind_ == Kind::File) {
-        checked(static_cast<int>(::lseek(child_.get(), readFrom_, SEEK_SET)), "lseek");
-        bytes_ = drain(child_.get());
-    }
-    if (settings_) {
-        termios after{};
-        checked(::tcgetattr(parent_.get(), &after), "tcgetattr");
-        std::ostringstream changed;
-        changed << std::hex;
-        const auto compare = [&changed](const char* name, tcflag_t before, tcflag_t now) {
-            if (before != now) {
-                changed << name << " 0x" << now << ", before 0x" << before << "; ";
-            }
-        };
-        compare("c_iflag", settings_->c_iflag, after.c_iflag);
-        compare("c_oflag", settings_->c_oflag, after.c_oflag);
-        compare("c_cflag", settings_->c_cflag, after.c_cflag);
-        compare("c_lflag", settings_->c_lflag, after.c_lflag);
-        if (!std::equal(std::begin(after.c_cc), std::end(after.c_cc),
-                        std::begin(settings_->c_cc))) {
-            changed << "c_cc; ";
-        }
-        if (::cfgetospeed(&after) != ::cfgetospeed(&*settings_) ||
-            ::cfgetispeed(&after) != ::cfgetispeed(&*settings_)) {
-            changed << "speed; ";
-        }
-        changed_ = changed.str();
-    }
-}
-
-namespace {
-
-// In a child of supervisionUnavailable(): hands its call of getppid to its
-// parent over control, and exits with 0 once that is answered, or with the
-// errno of the step that failed.
-[[noreturn]] void handOverACall(int control)
-{
-    std::vector<sock_filter> filter =
-        filterFor({{SYS_getppid, std::nullopt, SECCOMP_RET_USER_NOTIF}});
-    const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
-    const int listener = installFilter(program, true);
-    if (listener < 0 || !sendDescriptor(control, listener)) {
-        ::_exit(errno);
-    }
-    ::_exit(::getppid() > 0 ? 0 : 1);
-}
-
-// Answers the one call that a child of supervisionUnavailable() hands over
-// on listener, once it has read the child's memory; returns why it could not,
-// or "".
-std::string answerACall(int listener)
-{
-    seccomp_notif request{};
-    if (::ioctl(listener, SECCOMP_IOCTL_NOTIF_RECV, &request) != 0) {
-        return std::string("SECCOMP_IOCTL_NOTIF_RECV: ") + std::strerror(errno);
-    }
-    std::string reason;
-    if (!readMemory(static_cast<pid_t>(request.pid), request.data.instruction_pointer, 1)) {
-        reason = std::string("the memory of a child cannot be read: ") + std::strerror(errno);
-    }
-    seccomp_notif_resp response{};
-    response.id = request.id;
-    response.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
-    if (::ioctl(listener, SECCOMP_IOCTL_NOTIF_SEND, &response) != 0 && reason.empty()) {
-        reason = std::string("SECCOMP_USER_NOTIF_FLAG_CONTINUE: ") + std::strerror(errno);
-    }
-    return reason;
-}
-
-} // namespace
-
-std::string supervisionUnavailable()
-{
-    static const std::string why = [] {
-        Channel control = makeSocketPair(SOCK_STREAM);
-        const pid_t pid = ::fork();
-        if (pid < 0) {
-            fail("fork");
-        }
-        if (pid == 0) {
-            handOverACall(control.writeEnd.get());
-        }
-        control.writeEnd = Fd();
-        const Fd listener = receiveDescriptor(control.readEnd.get());
-        std::string reason = listener.get() < 0 ? "seccomp cannot hand a call to this process"
-                                                : answerACall(listener.get());
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        if (listener.get() < 0 && WIFEXITED(status) && WEXITSTATUS(status) > 1) {
-            reason += std::string(": ") + std::strerror(WEXITSTATUS(status));
-        }
-        return reason;
-    }();
-    return why;
-}
-
-// A failure in the parent while a child runs, to throw once it has ended.
-struct Child::Failure {
-    int error = 0;
-    const char* what = nullptr;
-    void set(const char* step)
+    Run(const Child& c, Sink::State& o, Sink::State& e, supervision::Supervisor& s)
+        : child(c), out(o), err(e), supervisor(s)
     {
-        if (what == nullptr) {
-            error = errno;
-            what = step;
+    }
+
+    const Child& child;
+    Sink::State& out;
+    Sink::State& err;
+    supervision::Supervisor& supervisor;
+    // How the streams stood as the child started.
+    std::array<Snapshot, 3> before{};
+    // How the child left them, where it left them otherwise.
+    std::string changed;
+
+    static Result of(const Child& child);
+
+    static Sink::State& state(const Sink& sink) { return *sink.state_; }
+
+    // The descriptor the child gets for sink, or -1 for none.
+    static int forChild(const Sink::State& sink, const Sink::State& out)
+    {
+        switch (sink.kind) {
+        case Kind::Given:
+            return sink.given;
+        case Kind::AsStdout:
+            return forChild(out, out);
+        default:
+            return sink.child.get();
         }
     }
+
+    // How stdin, stdout and stderr stand, as this process sees them through
+    // the descriptors it holds.
+    [[nodiscard]] std::array<Snapshot, 3> snapshots() const
+    {
+        return {snapshot(child.in), snapshot(forChild(out, out)),
+                snapshot(err.kind == Kind::AsStdout ? -1 : forChild(err, out))};
+    }
+
+    static int readEnd(const Sink::State& sink) { return sink.reading ? sink.parent.get() : -1; }
+
+    [[noreturn]] void start(const Started& started) const;
+    [[nodiscard]] bool setStreams(int log) const;
+    [[nodiscard]] static bool closeOthers(int from);
+    [[nodiscard]] bool setSignals() const;
+    [[nodiscard]] bool setLimits() const;
+    void ended();
+    Outcome collect(pid_t pid);
+    std::optional<Outcome> watch(int exited, bool tick, std::chrono::steady_clock::time_point until,
+                                 const char*& failed);
+    static void readSome(Sink::State& sink, std::size_t cap);
+    static std::optional<std::size_t> receive(Sink::State& sink);
+    static void finish(Sink::State& sink);
 };
-
-// Receives the calls on its streams that the child hands to this process,
-// answers them as shortWrite, failingClose and watchStdout say, and records
-// the attempts to write on stdout.
-class Child::Supervisor {
-public:
-    explicit Supervisor(const Child& child) : child_(child)
-    {
-        if (!child.supervised()) {
-            return;
-        }
-        if (const std::string why = supervisionUnavailable(); !why.empty()) {
-            throw std::system_error(ENOSYS, std::generic_category(), why);
-        }
-        control_ = makeSocketPair(SOCK_STREAM);
-        if (child.shortWrite) {
-            const Sink& sink = child.shortWrite->fd == 1 ? child.out : child.err;
-            stream_ = Fd(aboveTheStreams(sink.forChild()));
-        }
-    }
-
-    // The rules that hand calls to this process.
-    [[nodiscard]] std::vector<Rule> rules() const
-    {
-        std::set<std::pair<long, int>> calls;
-        if (child_.shortWrite) {
-            calls.emplace(SYS_write, child_.shortWrite->fd);
-        }
-        if (child_.watchStdout) {
-            for (const long call : kWrites) {
-                calls.emplace(call, STDOUT_FILENO);
-            }
-        }
-        if (child_.failingClose) {
-            for (const long call : kOnADescriptor) {
-                calls.emplace(call, child_.failingClose->fd);
-            }
-        }
-        std::vector<Rule> handed;
-        handed.reserve(calls.size());
-        for (const auto& [call, fd] : calls) {
-            handed.push_back({call, static_cast<unsigned long>(fd), SECCOMP_RET_USER_NOTIF});
-        }
-        return handed;
-    }
-
-    // The child's end of the socket that the listener comes over, or -1.
-    [[nodiscard]] int childEnd() const { return control_.writeEnd.get(); }
-
-    // Takes the listener that the child passes once it has installed its
-    // filter, or nothing where it failed before.
-    void started()
-    {
-        control_.writeEnd = Fd();
-        if (control_.readEnd.get() >= 0) {
-            listener_ = receiveDescriptor(control_.readEnd.get());
-        }
-    }
-
-    [[nodiscard]] int listener() const { return listener_.get(); }
-
-    // Answers one call.
-    void answer(Failure& failure)
-    {
-        seccomp_notif request{};
-        if (::ioctl(listener_.get(), SECCOMP_IOCTL_NOTIF_RECV, &request) != 0) {
-            // The caller was interrupted, or has died, since the call came.
-            if (errno != ENOENT && errno != EINTR) {
-                failure.set("SECCOMP_IOCTL_NOTIF_RECV");
-            }
-            return;
-        }
-        const seccomp_data& call = request.data;
-        const auto nr = static_cast<long>(call.nr);
-        const auto pid = static_cast<pid_t>(request.pid);
-        const auto fd = static_cast<int>(call.args[0]);
-        seccomp_notif_resp response{};
-        response.id = request.id;
-        if (child_.watchStdout && fd == STDOUT_FILENO &&
-            std::find(kWrites.begin(), kWrites.end(), nr) != kWrites.end()) {
-            attempts.push_back(written(pid, call));
-        }
-        const auto refusal = std::find_if(
-            child_.refused.begin(), child_.refused.end(), [nr, &call](const Refusal& r) {
-                return r.error != kKill && r.call == nr &&
-                       (!r.firstArgument || *r.firstArgument == call.args[0]);
-            });
-        if (refusal != child_.refused.end()) {
-            response.error = -refusal->error;
-        } else if (child_.failingClose && fd == child_.failingClose->fd &&
-                   (released_ || nr == SYS_close)) {
-            response.error = released_ ? -EBADF : -child_.failingClose->error;
-            released_ = true;
-        } else if (child_.shortWrite && !cut_ && nr == SYS_write && fd == child_.shortWrite->fd &&
-                   call.args[2] > child_.shortWrite->room) {
-            const std::size_t room = child_.shortWrite->room;
-            const std::optional<std::string> bytes = readMemory(pid, call.args[1], room);
-            if (!bytes ||
-                ::write(stream_.get(), bytes->data(), room) != static_cast<ssize_t>(room)) {
-                failure.set("the short write");
-            }
-            cut_ = true;
-            response.val = static_cast<std::int64_t>(room);
-        } else {
-            response.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
-        }
-        if (::ioctl(listener_.get(), SECCOMP_IOCTL_NOTIF_SEND, &response) != 0 && errno != ENOENT) {
-            failure.set("SECCOMP_IOCTL_NOTIF_SEND");
-        }
-    }
-
-    // Lets go of the child's stream, so that its sink can end, once the child
-    // has.
-    void ended()
-    {
-        stream_ = Fd();
-        listener_ = Fd();
-    }
-
-    std::vector<std::string> attempts;
-
-private:
-    const Child& child_;
-    Channel control_;
-    Fd listener_;
-    Fd stream_; // the stream that shortWrite writes on
-    bool cut_ = false;
-    bool released_ = false;
-};
-
-// What the forked child needs, all made before the fork: it may make only
-// async-signal-safe calls.
-struct Child::Started {
-    std::string path;
-    std::vector<char*> args;
-    std::vector<char*> vars;
-    sock_fprog filter;
-    bool listens;
-    int log;
-    int report;
-    int control;
-};
-
-bool Child::supervised() const
-{
-    return shortWrite || failingClose || watchStdout;
-}
-
-std::string Child::unavailable() const
-{
-    for (const Sink* sink : {&out, &err}) {
-        if (!sink->unavailable().empty()) {
-            return sink->unavailable();
-        }
-    }
-    return supervised() ? supervisionUnavailable() : "";
-}
 
 Result Child::run()
 {
+    return Run::of(*this);
+}
+
+Result Run::of(const Child& child)
+{
+    const Sink& out = child.out;
+    const Sink& err = child.err;
+    const std::vector<std::string>& argv = child.argv;
+    const std::vector<std::string>& launcher = child.launcher;
+    for (const Sink* sink : {&out, &err}) {
+        if (Run::state(*sink).kind == Sink::State::Kind::Unavailable) {
+            fail(ENOSYS, "a run with a sink that cannot be made here");
+        }
+    }
+    if (const Unmet missing = unmetOf(child)) {
+        fail(ENOSYS, "a run that " + missing.reason + ", which the case does not require");
+    }
+    Sink::State& outState = Run::state(out);
+    Sink::State& errState = Run::state(err);
+    if (outState.kind == Sink::State::Kind::AsStdout) {
+        fail(EINVAL, "stdout as stdout");
+    }
     std::vector<std::string> arguments = argv;
     if (!launcher.empty()) {
         arguments = launcher;
-        arguments.push_back(program);
+        arguments.push_back(child.program);
         if (argv.size() > 1) {
             arguments.insert(arguments.end(), argv.begin() + 1, argv.end());
         }
     }
-    // The refusals that kill come first, as they would win over the others
-    // anyway; then the calls that this process answers, which it refuses as
-    // the other refusals say, so that it sees them all.
-    Supervisor supervisor(*this);
-    std::vector<Rule> rules;
-    for (const Refusal& refusal : refused) {
-        if (refusal.error == kKill) {
-            rules.push_back({refusal.call, refusal.firstArgument, SECCOMP_RET_KILL_PROCESS});
-        }
+    supervision::Plan plan{child.refused,      child.shortWrite,  Fd(),
+                           child.failingClose, child.watchWrites, child.watchFiles};
+    if (child.shortWrite) {
+        const Sink::State& sink = child.shortWrite->fd == STDOUT_FILENO ? outState : errState;
+        plan.stream = Fd(aboveTheStreams(Run::forChild(sink, outState)));
     }
-    const std::vector<Rule> handed = supervisor.rules();
-    rules.insert(rules.end(), handed.begin(), handed.end());
-    for (const Refusal& refusal : refused) {
-        if (refusal.error != kKill) {
-            rules.push_back({refusal.call, refusal.firstArgument,
-                             SECCOMP_RET_ERRNO |
-                                 (static_cast<std::uint32_t>(refusal.error) & SECCOMP_RET_DATA)});
-        }
-    }
-    std::vector<sock_filter> filter = rules.empty() ? std::vector<sock_filter>() : filterFor(rules);
+    supervision::Supervisor supervisor(std::move(plan));
+    Run run(child, outState, errState, supervisor);
     const Fd log = launcher.empty() ? Fd() : temporaryFile();
     Channel report = makePipe(); // errno of the step that failed, where the child never started
-    const Started started{executable(launcher.empty() ? program : launcher.front()),
-                          pointers(arguments),
-                          pointers(env),
-                          sock_fprog{static_cast<unsigned short>(filter.size()), filter.data()},
-                          !handed.empty(),
-                          log.get(),
-                          report.writeEnd.get(),
-                          supervisor.childEnd()};
+    std::vector<std::string> variables = child.env;
+    const Run::Started started{executable(launcher.empty() ? child.program : launcher.front()),
+                               pointers(arguments),
+                               pointers(variables),
+                               log.get(),
+                               report.writeEnd.get(),
+                               supervisor.childEnd()};
+    run.before = run.snapshots();
     const pid_t pid = ::fork();
     if (pid < 0) {
         fail("fork");
     }
     if (pid == 0) {
-        start(started);
+        run.start(started);
     }
     report.writeEnd = Fd();
     supervisor.started();
-    out.started();
-    err.started();
-
-    Outcome outcome = collect(pid, supervisor);
+    for (Sink::State* sink : {&outState, &errState}) {
+        if (sink->parent.get() >= 0) {
+            sink->reading = true;
+            sink->buffer.resize(std::size_t{256} << 10);
+        }
+    }
+    Outcome outcome = run.collect(pid);
     int error = 0;
     if (::read(report.readEnd.get(), &error, sizeof error) == sizeof error) {
         outcome = notStarted(error);
     }
-    out.finished();
-    err.finished();
+    Run::finish(outState);
+    Run::finish(errState);
     std::string launcherLog;
     if (log.get() >= 0) {
         checked(static_cast<int>(::lseek(log.get(), 0, SEEK_SET)), "lseek");
         launcherLog = drain(log.get());
     }
-    return {outcome,
-            out.bytes_,
-            err.bytes_,
-            out.writes_,
-            err.writes_,
-            supervisor.attempts,
-            out.changed_ + err.changed_,
-            launcherLog};
+    const supervision::Seen& seen = supervisor.seen();
+    return {outcome,          outState.bytes,   errState.bytes, outState.writes, errState.writes,
+            seen.outAttempts, seen.errAttempts, seen.fileCalls, run.changed,     launcherLog};
 }
 
-// In the forked child. The filter comes once the streams are set, so that it
-// can refuse a call on a stream, and before the other descriptors are
-// closed, so that it can refuse close_range.
-void Child::start(const Started& started) const
+// In the forked child. The filter comes once the streams and the working
+// directory are set, so that it can refuse a call on a stream, and before
+// the other descriptors are closed, so that it can refuse close_range.
+void Run::start(const Started& started) const
 {
     const int report = aboveTheStreams(started.report);
     const int control = aboveTheStreams(started.control);
-    const auto filtered = [&started, control] {
-        if (started.filter.len == 0) {
-            return true;
-        }
-        const int listener = installFilter(started.filter, started.listens);
-        return listener >= 0 &&
-               (!started.listens || (sendDescriptor(control, listener) && ::close(listener) == 0));
-    };
-    if (report >= 0 && setStreams(started.log) && filtered() &&
+    if (report >= 0 && (started.control < 0 || control >= 0) && setStreams(started.log) &&
+        (child.directory.empty() || ::chdir(child.directory.c_str()) == 0) &&
+        supervisor.install(control) &&
         closeOthers(started.log >= 0 ? kLauncherLog + 1 : kLauncherLog) && setSignals() &&
         setLimits()) {
         ::execve(started.path.c_str(), started.args.data(), started.vars.data());
@@ -1097,9 +432,10 @@ void Child::start(const Started& started) const
 // get it too, so that the child has only its three streams, and a launcher's
 // log. Where close_range is missing (Linux before 5.11) or refused, each
 // descriptor below the soft RLIMIT_NOFILE is marked, up to the first 65536.
-bool Child::closeOthers(int from)
+bool Run::closeOthers(int from)
 {
-    if (::syscall(kCloseRange, static_cast<unsigned>(from), ~0U, kCloseRangeCloexec) == 0) {
+    constexpr unsigned closeOnExec = 1U << 2U; // CLOSE_RANGE_CLOEXEC, Linux 5.11
+    if (::syscall(calls::kCloseRange, static_cast<unsigned>(from), ~0U, closeOnExec) == 0) {
         return true;
     }
     rlimit files{};
@@ -1108,9 +444,9 @@ bool Child::closeOthers(int from)
     }
     const rlim_t most = std::min(files.rlim_cur, rlim_t{65536});
     for (int fd = from; static_cast<rlim_t>(fd) < most; ++fd) {
-        const int flags = ::fcntl(fd, F_GETFD); // NOLINT(cppcoreguidelines-pro-type-vararg)
+        const int flags = ::fcntl(fd, F_GETFD);
         if (flags >= 0 && (flags & FD_CLOEXEC) == 0) {
-            ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC); // NOLINT(cppcoreguidelines-pro-type-vararg)
+            ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
         }
     }
     return true;
@@ -1118,9 +454,9 @@ bool Child::closeOthers(int from)
 
 // The three streams, and a launcher's log where there is one, each at its
 // descriptor: 0 to 2, and kLauncherLog.
-bool Child::setStreams(int log) const
+bool Run::setStreams(int log) const
 {
-    const std::array<int, 4> streams = {in, out.forChild(), err.forChild(), log};
+    const std::array<int, 4> streams = {child.in, forChild(out, out), forChild(err, out), log};
     // Each moves out of the way first, so that no dup2 below overwrites one
     // that is still to come.
     std::array<int, 4> moved = {-1, -1, -1, -1};
@@ -1144,7 +480,7 @@ bool Child::setStreams(int log) const
     return true;
 }
 
-bool Child::setSignals() const
+bool Run::setSignals() const
 {
     const auto listed = [](const std::vector<int>& signals, int signal) {
         return std::find(signals.begin(), signals.end(), signal) != signals.end();
@@ -1154,45 +490,58 @@ bool Child::setSignals() const
         return false;
     }
     for (int signal = 1; signal < NSIG; ++signal) {
-        if (listed(blocked, signal) && sigaddset(&mask, signal) != 0) {
+        if (listed(child.blocked, signal) && sigaddset(&mask, signal) != 0) {
             return false;
         }
         // SIGKILL and SIGSTOP, and the signals the C library keeps for
         // itself, refuse a disposition; they are at their defaults anyway.
         if (signal != SIGKILL && signal != SIGSTOP) {
-            static_cast<void>(::signal(signal, listed(ignored, signal) ? SIG_IGN : SIG_DFL));
+            static_cast<void>(::signal(signal, listed(child.ignored, signal) ? SIG_IGN : SIG_DFL));
         }
     }
     return ::sigprocmask(SIG_SETMASK, &mask, nullptr) == 0;
 }
 
-// Only the soft limits change, and never above the hard ones.
-bool Child::setLimits() const
+// Only the soft limits change; the file size never above the hard limit.
+bool Run::setLimits() const
 {
-    rlimit files{};
-    if (::getrlimit(RLIMIT_FSIZE, &files) != 0) {
-        return false;
+    const auto setSoft = [](int resource, std::optional<rlim_t> soft, bool lowered) {
+        rlimit limit{};
+        if (!soft) {
+            return true;
+        }
+        if (::getrlimit(resource, &limit) != 0) {
+            return false;
+        }
+        limit.rlim_cur = lowered ? std::min(*soft, limit.rlim_max) : *soft;
+        return ::setrlimit(resource, &limit) == 0;
+    };
+    return setSoft(RLIMIT_FSIZE, child.fileSize, true) &&
+           setSoft(RLIMIT_AS, child.addressSpace, false) &&
+           setSoft(RLIMIT_STACK, child.stack, false);
+}
+
+// Once the child has ended: the supervisor lets go, how the streams stand is
+// compared with how they stood, and this process lets go of the child's end
+// of each sink it reads, so that reading it ends.
+void Run::ended()
+{
+    supervisor.ended();
+    const std::array<Snapshot, 3> after = snapshots();
+    changed = difference("stdin", before[0], after[0]) + difference("stdout", before[1], after[1]) +
+              difference("stderr", before[2], after[2]);
+    for (Sink::State* sink : {&out, &err}) {
+        if (sink->kind == Kind::Read || sink->kind == Kind::Records) {
+            sink->child = Fd();
+        }
     }
-    files.rlim_cur = std::min(fileSize, files.rlim_max);
-    if (::setrlimit(RLIMIT_FSIZE, &files) != 0) {
-        return false;
-    }
-    if (!addressSpace) {
-        return true;
-    }
-    rlimit memory{};
-    if (::getrlimit(RLIMIT_AS, &memory) != 0) {
-        return false;
-    }
-    memory.rlim_cur = *addressSpace;
-    return ::setrlimit(RLIMIT_AS, &memory) == 0;
 }
 
 // Reads the sinks until they end, answers the calls the child hands over,
 // and waits for the child to exit, within the deadline; kills the child at
-// the deadline or once it floods a sink. A failure in the parent kills the
-// child too, and is thrown once the child has been waited for.
-Outcome Child::collect(pid_t pid, Supervisor& supervisor)
+// the deadline or once it floods a sink. A failure in this process kills
+// the child too, and is thrown once the child has been waited for.
+Outcome Run::collect(pid_t pid)
 {
     // Readable once the child has exited, so that poll wakes for the exit as
     // for output. Where pidfd_open is missing (ENOSYS) or refused (EPERM, by
@@ -1200,40 +549,41 @@ Outcome Child::collect(pid_t pid, Supervisor& supervisor)
     // syscall(2): Debian's glibc before 2.36-9+deb12u15 declares pidfd_open
     // without C linkage, and older ones lack it.
     const Fd exited(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
-    const auto until = std::chrono::steady_clock::now() + deadline;
+    const auto until = std::chrono::steady_clock::now() + child.deadline;
     int status = 0;
     bool running = true;
     std::optional<Outcome> killedFor;
-    Failure failure;
-    while (!killedFor && failure.what == nullptr &&
-           (running || out.readEnd() >= 0 || err.readEnd() >= 0)) {
-        killedFor = watch(running ? exited.get() : -1, running && exited.get() < 0, until,
-                          supervisor, failure);
-        if (running && !killedFor) {
+    const char* failed = nullptr;
+    int error = 0;
+    while (!killedFor && failed == nullptr && (running || readEnd(out) >= 0 || readEnd(err) >= 0)) {
+        killedFor = watch(running ? exited.get() : -1, running && exited.get() < 0, until, failed);
+        if (running && !killedFor && failed == nullptr) {
             const pid_t waited = ::waitpid(pid, &status, WNOHANG);
             if (waited < 0 && errno != EINTR) {
-                failure.set("waitpid");
+                failed = "waitpid";
             }
             running = waited != pid;
             if (!running) {
-                supervisor.ended();
+                ended();
             }
         }
     }
+    error = errno;
     if (running) {
         ::kill(pid, SIGKILL);
     }
     while (running) {
         if (::waitpid(pid, &status, 0) == pid) {
             running = false;
+            ended();
         } else if (errno != EINTR) {
-            failure.set("waitpid");
+            failed = "waitpid";
+            error = errno;
             break;
         }
     }
-    supervisor.ended();
-    if (failure.what != nullptr) {
-        fail(failure.error, failure.what);
+    if (failed != nullptr) {
+        fail(error, failed);
     }
     return killedFor ? *killedFor : fromWaitStatus(status);
 }
@@ -1241,10 +591,9 @@ Outcome Child::collect(pid_t pid, Supervisor& supervisor)
 // Waits until exited is readable, a sink has bytes or has ended, the child
 // hands over a call, or, with tick, a tick has passed; reads the sinks that
 // are ready and answers the call. Returns why the child must be killed, if
-// it must; a failure of poll is kept in failure.
-std::optional<Outcome> Child::watch(int exited, bool tick,
-                                    std::chrono::steady_clock::time_point until,
-                                    Supervisor& supervisor, Failure& failure)
+// it must; the step of this process that failed goes in failed, errno set.
+std::optional<Outcome> Run::watch(int exited, bool tick,
+                                  std::chrono::steady_clock::time_point until, const char*& failed)
 {
     constexpr std::chrono::milliseconds kTick{2};
     auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -1257,28 +606,92 @@ std::optional<Outcome> Child::watch(int exited, bool tick,
     }
     // poll skips the entries whose descriptor is negative.
     std::array<pollfd, 4> watched = {{{exited, POLLIN, 0},
-                                      {out.readEnd(), POLLIN, 0},
-                                      {err.readEnd(), POLLIN, 0},
+                                      {readEnd(out), POLLIN, 0},
+                                      {readEnd(err), POLLIN, 0},
                                       {supervisor.listener(), POLLIN, 0}}};
     if (::poll(watched.data(), watched.size(), static_cast<int>(wait.count()) + 1) < 0) {
         if (errno != EINTR) {
-            failure.set("poll");
+            failed = "poll";
         }
         return std::nullopt;
     }
     if ((watched[3].revents & POLLIN) != 0) {
-        supervisor.answer(failure);
+        failed = supervisor.answer();
     }
-    const std::array<Sink*, 2> sinks = {&out, &err};
+    const std::array<Sink::State*, 2> sinks = {&out, &err};
     for (std::size_t i = 0; i < sinks.size(); ++i) {
         if (watched.at(i + 1).revents != 0) {
-            sinks.at(i)->readSome(cap);
+            readSome(*sinks.at(i), child.cap);
         }
-        if (sinks.at(i)->flooded_) {
+        if (sinks.at(i)->flooded) {
             return flooded();
         }
     }
     return std::nullopt;
+}
+
+// One read: a record whole, or what a pipe or terminal has ready. Returns
+// the bytes read, or nothing at the end of the stream.
+std::optional<std::size_t> Run::receive(Sink::State& sink)
+{
+    ssize_t n = -1;
+    if (sink.kind != Kind::Records) {
+        do {
+            n = ::read(sink.parent.get(), sink.buffer.data(), sink.buffer.size());
+        } while (n < 0 && errno == EINTR);
+        // 0 is the end; so is EIO, on a terminal master whose slave has closed.
+        if (n <= 0) {
+            return std::nullopt;
+        }
+        return static_cast<std::size_t>(n);
+    }
+    iovec data{sink.buffer.data(), sink.buffer.size()};
+    std::array<char, CMSG_SPACE(sizeof(ucred))> credentials{};
+    msghdr record{};
+    record.msg_iov = &data;
+    record.msg_iovlen = 1;
+    record.msg_control = credentials.data();
+    record.msg_controllen = credentials.size();
+    do {
+        // MSG_TRUNC: the size of the whole record, where it is larger than the buffer.
+        n = ::recvmsg(sink.parent.get(), &record, MSG_TRUNC);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0 || (n == 0 && record.msg_controllen == 0)) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(n);
+}
+
+// Reads what is ready on the sink's end, and stops reading once it has
+// ended or once the child has written more than cap. The read buffer is
+// larger than the largest record a socket with the default buffer sizes
+// takes, so that a record is read whole, and one larger still counts as a
+// flood.
+void Run::readSome(Sink::State& sink, std::size_t cap)
+{
+    const std::optional<std::size_t> got = receive(sink);
+    if (!got) {
+        sink.reading = false;
+        return;
+    }
+    const std::size_t kept = std::min(*got, sink.buffer.size());
+    sink.bytes.append(sink.buffer.data(), kept);
+    if (sink.kind == Kind::Records) {
+        sink.writes.emplace_back(sink.buffer.data(), kept);
+    }
+    if (sink.bytes.size() > cap || kept < *got) {
+        sink.reading = false;
+        sink.flooded = true;
+    }
+}
+
+// Reads back a file once the child has ended.
+void Run::finish(Sink::State& sink)
+{
+    if (sink.kind == Kind::File) {
+        checked(static_cast<int>(::lseek(sink.child.get(), sink.readFrom, SEEK_SET)), "lseek");
+        sink.bytes = drain(sink.child.get());
+    }
 }
 
 } // namespace harness

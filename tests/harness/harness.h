@@ -2,32 +2,34 @@
 // SPDX-License-Identifier: MIT
 
 // Runs a program as a child process with chosen standard streams, arguments,
-// environment, signal state, limits and system calls, and reports how it
-// ended and every byte it wrote, write by write where a stream is a
-// records() sink.
+// environment, working directory, signal state, limits and system calls, and
+// reports how it ended, every byte it wrote, write by write where a stream is
+// a records() sink, and whether it left its streams as it found them.
 //
 // No run can hang its caller or fill the disk: the sinks are read while the
 // child runs, and the child is killed once it is still running at its
 // deadline or once it has written more than its cap on a sink that is read;
 // RLIMIT_FSIZE caps a regular file it writes at the cap too.
 //
-// It asks nothing of the host that a build host may refuse: files go under
-// TMPDIR (or /tmp), no limit is raised above the inherited hard limit, the
-// child is waited for without pidfd_open, and its descriptors closed without
-// close_range, where those are missing or refused; terminal() and
-// supervisionUnavailable() say why where a run cannot have what they give.
-// A failure to set up a run in the calling process throws std::system_error,
-// and never while a child runs: the child is killed and waited for first.
+// It asks nothing of the host that a build host may refuse, but what a run's
+// needs() name (prerequisites.h): files go under TMPDIR (or /tmp), no limit
+// is raised above the inherited hard limit, the child is waited for without
+// pidfd_open, and its descriptors closed without close_range, where those
+// are missing or refused. A failure to set up a run in the calling process
+// throws std::system_error, and never while a child runs: the child is
+// killed and waited for first.
 
-#ifndef WORDLIST_TESTS_HARNESS_H
-#define WORDLIST_TESTS_HARNESS_H
+#ifndef WORDLIST_TESTS_HARNESS_HARNESS_H
+#define WORDLIST_TESTS_HARNESS_HARNESS_H
+
+#include "prerequisites.h"
 
 #include <sys/resource.h>
 #include <sys/types.h>
-#include <termios.h>
 
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -47,8 +49,7 @@
 namespace harness {
 
 // Whether the tests, and so the programs built with them, run under
-// AddressSanitizer, which cannot reserve its shadow memory under a low
-// address-space limit.
+// AddressSanitizer.
 constexpr bool kAddressSanitizer = WORDLIST_HARNESS_ASAN;
 
 // Owns one file descriptor, or none (-1).
@@ -76,7 +77,8 @@ struct Channel {
 
 // Every descriptor below is opened close-on-exec, so that a child gets it
 // only as one of its standard streams.
-Fd openPath(const char* path, int flags);
+// A file made here gets mode.
+Fd openPath(const char* path, int flags, mode_t mode = 0600);
 // An unlinked regular file under TMPDIR (or /tmp), open for reading and
 // writing.
 Fd temporaryFile();
@@ -85,14 +87,31 @@ Channel makeSocketPair(int type);
 // The write end of a pipe whose read end is closed.
 Fd brokenPipe();
 
-// A pseudo-terminal in the settings a new one has, or why none can be opened:
-// a build host may have no devpts, or may refuse to open it.
+// A pseudo-terminal in the settings a new one has; needs kPseudoTerminal.
 struct Terminal {
     Fd master;
     Fd slave;
-    std::string unavailable;
 };
 Terminal openTerminal();
+
+// A new directory under TMPDIR (or /tmp), removed with what it holds when
+// this goes.
+class TemporaryDirectory {
+public:
+    TemporaryDirectory();
+    TemporaryDirectory(const TemporaryDirectory&) = delete;
+    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+    TemporaryDirectory(TemporaryDirectory&&) = delete;
+    TemporaryDirectory& operator=(TemporaryDirectory&&) = delete;
+    ~TemporaryDirectory();
+    [[nodiscard]] const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+// What the directory holds, an entry a line in name order: its name, its
+// type, and a regular file's size and bytes.
+std::string contents(const std::string& directory);
 
 // What can be read on fd from its offset without waiting: the rest of a
 // regular file, or what a pipe, socket or terminal holds.
@@ -140,8 +159,8 @@ std::ostream& operator<<(std::ostream& os, Outcome::Kind kind);
 std::ostream& operator<<(std::ostream& os, const Outcome& outcome);
 
 // Where one of the child's standard streams goes, and what came out of it.
-// A kind of sink is a factory here; Child::run reads any sink that has a
-// read end of its own.
+// A kind of sink is a factory here; a run reads any sink that has a read end
+// of its own.
 class Sink {
 public:
     // An unlinked regular file under TMPDIR (or /tmp), read back after the
@@ -162,42 +181,29 @@ public:
     static Sink records();
     // A pseudo-terminal in the settings a new one has, which translate a line
     // feed to a carriage return and a line feed; read while the child runs.
-    // Where none can be opened, unavailable() says why. Settings that the run
-    // leaves changed show in Result::terminalChanged.
+    // Needs kPseudoTerminal.
     static Sink terminal();
     // A descriptor the caller keeps and that is not read; -1 leaves the
     // stream closed.
     static Sink given(int fd);
     static Sink closed() { return given(-1); }
+    // For stderr: the open file that stdout is, as 2>&1 makes it, so that
+    // what the child writes on either arrives in stdout's bytes.
+    static Sink asStdout();
 
-    [[nodiscard]] const std::string& unavailable() const { return unavailable_; }
+    Sink(Sink&& other) noexcept;
+    Sink& operator=(Sink&& other) noexcept;
+    Sink(const Sink&) = delete;
+    Sink& operator=(const Sink&) = delete;
+    ~Sink();
+    // What a run with this sink needs of the host.
+    [[nodiscard]] Needs needs() const;
 
 private:
-    friend struct Child;
-    enum class Kind { File, Read, Records, Given };
-    explicit Sink(Kind kind) : kind_(kind) {}
-    [[nodiscard]] int forChild() const;
-    [[nodiscard]] int readEnd() const;
-    void started();
-    void readSome(std::size_t cap);
-    void finished();
-    // One read: a record whole, or what a pipe or terminal has ready.
-    // Returns the bytes read, or nothing at the end of the stream.
-    std::optional<std::size_t> receive();
-
-    Kind kind_;
-    off_t readFrom_ = 0;
-    Fd child_;
-    Fd parent_;
-    int given_ = -1;
-    bool reading_ = false;
-    bool flooded_ = false;
-    std::optional<termios> settings_;
-    std::vector<char> buffer_;
-    std::string unavailable_;
-    std::string bytes_;
-    std::vector<std::string> writes_;
-    std::string changed_;
+    struct State;
+    explicit Sink(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+    friend struct Run;
 };
 
 // How a run ended and what it wrote. out and err hold the bytes that came out
@@ -209,12 +215,19 @@ struct Result {
     std::string err;
     std::vector<std::string> outWrites;
     std::vector<std::string> errWrites;
-    // With Child::watchStdout: every call that wrote or tried to write on
-    // stdout, as the bytes it was given, whether it succeeded or not.
+    // With Child::watchWrites: every call that wrote or tried to write on
+    // stdout, and on stderr, as the bytes it was given, whether it succeeded
+    // or not.
     std::vector<std::string> outAttempts;
-    // How the settings of a terminal sink differ after the run from before,
-    // or "" where they do not.
-    std::string terminalChanged;
+    std::vector<std::string> errAttempts;
+    // With Child::watchFiles: every call that named a file, as its name and
+    // the path or paths it was given, or that made a descriptor of something
+    // else than a file, as its name, from the program's start on.
+    std::vector<std::string> fileCalls;
+    // How the program left its streams, where that differs from how it found
+    // them: the file status flags of each, and the settings of a terminal; ""
+    // where they are the same.
+    std::string changed;
     // What a launcher wrote on its log.
     std::string launcherLog;
 };
@@ -227,20 +240,19 @@ constexpr std::chrono::milliseconds kDeadline{5000};
 constexpr std::size_t kCap = std::size_t{1} << 20;
 
 // A system call that fails in the child, from just before the program
-// starts: call (a SYS_ number), made with firstArgument or with any where
-// that is unset, fails with error, or kills the process with SIGSYS where
-// error is kKill; every other call goes through.
+// starts: call (a SYS_ number), made with the argument at position at equal
+// to argument, or with any where that is unset, fails with error, or kills
+// the process with SIGSYS where error is kKill; every other call goes
+// through.
 constexpr int kKill = 0;
 struct Refusal {
     long call;
-    std::optional<unsigned long> firstArgument;
+    std::optional<unsigned long> argument;
     int error;
+    unsigned at = 0;
 };
-
-// Why a run cannot have the calls on its streams supervised here (shortWrite,
-// failingClose and watchStdout below), or "" where it can: that takes
-// seccomp's user notification (Linux 5.5) and reading the child's memory.
-std::string supervisionUnavailable();
+// The refusals of every call that writes on fd, each failing with error.
+std::vector<Refusal> refusingWrites(int fd, int error);
 
 // The descriptor of a launcher's log in the child.
 constexpr int kLauncherLog = 3;
@@ -264,6 +276,8 @@ struct Child {
     int in = nullInput(); // stdin: a descriptor the caller keeps, or -1 for closed
     Sink out = Sink::file();
     Sink err = Sink::records();
+    // The working directory; unset, the caller's.
+    std::string directory;
     // The child starts with exactly these signals blocked, these ignored, and
     // every other signal at its default action.
     std::vector<int> blocked;
@@ -271,18 +285,19 @@ struct Child {
     // The soft RLIMIT_FSIZE, lowered to the inherited hard limit where that
     // is lower.
     rlim_t fileSize = kCap;
-    // The soft RLIMIT_AS; unset, the inherited one. Above the inherited hard
-    // limit, the run does not start (EINVAL).
+    // The soft RLIMIT_AS and RLIMIT_STACK; unset, the inherited ones. Above
+    // the inherited hard limit, the run does not start (EINVAL).
     std::optional<rlim_t> addressSpace;
+    std::optional<rlim_t> stack;
     // Installed as a seccomp filter, which the child and all it starts keep,
-    // once the streams are set.
+    // once the streams are set. Needs kSeccomp.
     std::vector<Refusal> refused;
 
-    // The calls below are supervised by this process, where
-    // supervisionUnavailable() is "".
-    // The first write(2) on fd, 1 or 2, of more than room bytes writes only
-    // its first room bytes and returns room, as a write on a pipe with that
-    // little room does; every other write goes through.
+    // The calls below are supervised by this process: they need kSupervision.
+    // The first write on fd, 1 or 2, of more than room bytes, by any call
+    // that writes, writes only its first room bytes and returns room, as a
+    // write on a pipe with that little room does; room 0 writes nothing and
+    // returns 0. Every other write goes through.
     struct ShortWrite {
         int fd;
         std::size_t room;
@@ -290,37 +305,27 @@ struct Child {
     std::optional<ShortWrite> shortWrite;
     // close(fd) releases fd and then fails with error, as Linux does where a
     // file system reports a failed write only then, as NFS and disk quotas
-    // may; from then on every call on fd fails with EBADF.
+    // may; from then on every call that uses fd fails with EBADF.
     struct FailingClose {
         int fd;
         int error;
     };
     std::optional<FailingClose> failingClose;
-    // Every call that writes on stdout is recorded in Result::outAttempts.
-    bool watchStdout = false;
+    // Every call that writes on stdout or stderr is recorded in
+    // Result::outAttempts and errAttempts.
+    bool watchWrites = false;
+    // Every call that names a file or makes a descriptor is recorded in
+    // Result::fileCalls.
+    bool watchFiles = false;
 
     std::chrono::milliseconds deadline = kDeadline;
     std::size_t cap = kCap;
 
-    // Why this run cannot be had here, or "" where it can: a sink that
-    // cannot be made, or calls to supervise where supervision is unavailable.
-    [[nodiscard]] std::string unavailable() const;
+    // What this run needs of the host: what its sinks need, kSeccomp for
+    // refusals, and kSupervision for the calls above.
+    [[nodiscard]] Needs needs() const;
     // Runs the program once and waits for it to end.
     Result run();
-
-private:
-    struct Started;
-    struct Failure;
-    class Supervisor;
-    [[noreturn]] void start(const Started& started) const;
-    [[nodiscard]] bool supervised() const;
-    [[nodiscard]] bool setStreams(int log) const;
-    [[nodiscard]] static bool closeOthers(int from);
-    [[nodiscard]] bool setSignals() const;
-    [[nodiscard]] bool setLimits() const;
-    Outcome collect(pid_t pid, Supervisor& supervisor);
-    std::optional<Outcome> watch(int exited, bool tick, std::chrono::steady_clock::time_point until,
-                                 Supervisor& supervisor, Failure& failure);
 };
 
 } // namespace harness

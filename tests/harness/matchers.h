@@ -48,9 +48,19 @@ template <class M> testing::Matcher<const Result&> triedOnStdout(const M& attemp
     return testing::Field("the attempts on stdout", &Result::outAttempts, attempts);
 }
 
-inline testing::Matcher<const Result&> leftTheTerminalAsItWas()
+template <class M> testing::Matcher<const Result&> triedOnStderr(const M& attempts)
 {
-    return testing::Field("the terminal's changed settings", &Result::terminalChanged, "");
+    return testing::Field("the attempts on stderr", &Result::errAttempts, attempts);
+}
+
+template <class M> testing::Matcher<const Result&> calledOnFiles(const M& calls)
+{
+    return testing::Field("the calls on files", &Result::fileCalls, calls);
+}
+
+inline testing::Matcher<const Result&> leftTheStreamsAsTheyWere()
+{
+    return testing::Field("how the streams changed", &Result::changed, "");
 }
 
 template <class Row> std::string nameOf(const Row& row)

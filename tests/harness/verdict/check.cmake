@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: MIT
 
 # The test a-failing-case-is-never-a-skip: CTest, running the verdict demo's
-# cases as it runs the suite's, counts the case that fails while its child
-# writes the skip marker as failed, and the case that skips as skipped.
+# cases as it runs the suite's, counts each case that fails while its child
+# writes the skip marker as failed, whatever way it fails, and the case that
+# skips as skipped; the case that needs what no host has skips, and fails
+# where WORDLIST_EXPECTED_SKIPS is set and does not list it.
 #   cmake -DDEMO=PATH -DBINARY_DIR=DIR -DGENERATOR=G -P check.cmake
 file(REMOVE_RECURSE "${BINARY_DIR}")
 execute_process(COMMAND "${CMAKE_COMMAND}" -S "${CMAKE_CURRENT_LIST_DIR}" -B "${BINARY_DIR}"
@@ -13,13 +15,41 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "the verdict project does not configure:\n${said}")
 endif()
 get_filename_component(bin "${CMAKE_COMMAND}" DIRECTORY)
-execute_process(COMMAND "${bin}/ctest" WORKING_DIRECTORY "${BINARY_DIR}" TIMEOUT 300
-                OUTPUT_VARIABLE said ERROR_VARIABLE said RESULT_VARIABLE status)
-if(status EQUAL 0
-   OR NOT said MATCHES "Verdict\\.FailsPrintingTheSkipMarker [.]*\\*\\*\\*Failed"
-   OR NOT said MATCHES "Verdict\\.Skips [.]*\\*\\*\\*Skipped"
-   OR NOT said MATCHES "50% tests passed, 1 tests failed out of 2")
-  message(FATAL_ERROR "CTest did not count the failing case as failed and the skip as "
-                      "skipped (exit status ${status}):\n${said}")
-endif()
-message(STATUS "CTest counts the failing case as failed, and the skip as skipped")
+
+set(failing Verdict.FailsAnExpectation Verdict.FailsAnAssertion Verdict.FailsWithAMessage
+            Verdict.FailsFatallyWithAMessage Verdict.FailsByThrowing Verdict.FailsInATrace
+            FailingSetUp.Fails FailingTearDown.Fails)
+
+# verdicts(EXPECTED-SKIPS NEEDS-VERDICT): CTest's run of the cases, with
+# WORDLIST_EXPECTED_SKIPS as given, or unset where it is "unset".
+function(verdicts expected needs)
+  set(environment "${CMAKE_COMMAND}" -E env --unset=WORDLIST_EXPECTED_SKIPS)
+  if(NOT expected STREQUAL "unset")
+    list(APPEND environment "WORDLIST_EXPECTED_SKIPS=${expected}")
+  endif()
+  execute_process(COMMAND ${environment} "${bin}/ctest" WORKING_DIRECTORY "${BINARY_DIR}"
+                  TIMEOUT 300 OUTPUT_VARIABLE said ERROR_VARIABLE said RESULT_VARIABLE status)
+  set(wrong "")
+  foreach(case IN LISTS failing)
+    string(REPLACE "." "\\." pattern "${case}")
+    if(NOT said MATCHES " ${pattern} [.]*\\*\\*\\*Failed")
+      string(APPEND wrong "${case} is not counted as failed\n")
+    endif()
+  endforeach()
+  if(NOT said MATCHES " Verdict\\.Skips [.]*\\*\\*\\*Skipped")
+    string(APPEND wrong "Verdict.Skips is not counted as skipped\n")
+  endif()
+  if(NOT said MATCHES " Verdict\\.NeedsWhatNoHostHas [.]*\\*\\*\\*${needs}")
+    string(APPEND wrong "Verdict.NeedsWhatNoHostHas is not counted as ${needs}\n")
+  endif()
+  if(status EQUAL 0 OR wrong)
+    message(FATAL_ERROR "with WORDLIST_EXPECTED_SKIPS ${expected}, exit status ${status}:\n"
+                        "${wrong}${said}")
+  endif()
+endfunction()
+
+verdicts(unset Skipped)
+verdicts("" Failed)
+verdicts("nothing-a-host-has" Skipped)
+message(STATUS "CTest counts each failing case as failed, the skip as skipped, and an unmet "
+               "prerequisite as a skip only where WORDLIST_EXPECTED_SKIPS allows it")

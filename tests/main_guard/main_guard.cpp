@@ -1,15 +1,21 @@
 // SPDX-FileCopyrightText: 2026 The wordlist authors
 // SPDX-License-Identifier: MIT
 
-// Loaded with LD_PRELOAD into a dynamically linked program, it shows on
-// stderr what no stream of the program shows, a line each in one write(2):
-// "main" as main begins, and then every call of getenv(3) and
-// secure_getenv(3), as "getenv(NAME)" or "secure_getenv(NAME)", which returns
-// what the C library's own returns. The calls before main, such as those of
-// the C and C++ libraries as they start, show nothing. A static program runs
-// main, and makes its calls, without it.
+// Loaded with LD_PRELOAD into a dynamically linked program, it stands between
+// the C library's start-up and the program's main:
+// - It shows on stderr what no stream of the program shows, a line each in
+//   one write(2): "main" as main begins, and then every call of getenv(3)
+//   and secure_getenv(3), as "getenv(NAME)" or "secure_getenv(NAME)", which
+//   returns what the C library's own returns. The calls before main, such as
+//   those of the C and C++ libraries as they start, show nothing.
+// - It gives main, with its argc, an argv and an environment that point at a
+//   page that cannot be read, so that a main that looks at either dies by
+//   SIGSEGV. What the C library keeps of them, environ among it, is left
+//   as it was.
+// A static program runs main, and makes its calls, without it.
 
 #include <dlfcn.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -24,20 +30,8 @@ using Main = int (*)(int, char**, char**);
 Main programMain = nullptr;
 bool inMain = false;
 
-void show(std::initializer_list<const char*> parts);
-
-int startMain(int argc, char** argv, char** envp)
-{
-    inMain = true;
-    show({"main\n"});
-    return programMain(argc, argv, envp);
-}
-
-template <class Function> Function next(const char* name)
-{
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): dlsym's result
-    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
-}
+constexpr std::size_t kPage = 4096;
+alignas(kPage) std::array<char*, kPage / sizeof(char*)> unreadable{};
 
 // Composed without the free store, which a program's own operator new may
 // stand for.
@@ -56,6 +50,23 @@ void show(std::initializer_list<const char*> parts)
     ::syscall(SYS_write, STDERR_FILENO, text.data(), size);
 }
 
+int startMain(int argc, char** /*argv*/, char** /*envp*/)
+{
+    if (::mprotect(unreadable.data(), kPage, PROT_NONE) != 0) {
+        show({"main_guard: the page for main's arguments cannot be made unreadable\n"});
+        ::_exit(125);
+    }
+    inMain = true;
+    show({"main\n"});
+    return programMain(argc, unreadable.data(), unreadable.data());
+}
+
+template <class Function> Function next(const char* name)
+{
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): dlsym's result
+    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
 } // namespace
 
 // The C library names the parameters with reserved names, which are not ours to use.
@@ -63,7 +74,7 @@ void show(std::initializer_list<const char*> parts)
 extern "C" {
 
 // What a program's start-up calls to run main: here, main by way of
-// startMain, which notes that it has begun.
+// startMain.
 int __libc_start_main(Main main, int argc, char** argv, Main init, void (*fini)(),
                       void (*rtldFini)(), void* stackEnd)
 {

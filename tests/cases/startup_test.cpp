@@ -1,12 +1,14 @@
 // SPDX-FileCopyrightText: 2026 The wordlist authors
 // SPDX-License-Identifier: MIT
 
-// Running out of memory: reported as "wordlist: out of memory" with status 1
-// and nothing on stdout, at each node; the nodes are the only allocations;
-// and no run under an address-space limit ends otherwise.
+// STARTUP.md's bounds: from 16 KiB of stack up, a run does as it does
+// without a limit; and under every address-space limit, a run ends in the
+// dynamic loader before main, or once main has begun with the line or with
+// running out of memory, and in no other way.
 
 #include "wordlist.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -16,52 +18,43 @@
 
 namespace {
 
-using cases::failingNew;
-using cases::failingNewUnavailable;
 using cases::kOutOfMemory;
-using cases::printsTheLine;
-using cases::reports;
 using harness::Result;
-using harness::wroteOnStdout;
 using testing::AllOf;
 
-class ExhaustedAtNode : public testing::TestWithParam<unsigned> {};
+// The kernel places the stack at random, so that a run too deep for its
+// stack dies in some runs and not in others: each limit is tried this many
+// times.
+constexpr int kRuns = 20;
+constexpr rlim_t kStack = 16 << 10;
 
-TEST_P(ExhaustedAtNode, IsReportedAndNothingIsWritten)
+// A launcher has a stack of its own, and AddressSanitizer's frames are
+// larger.
+TEST(Startup, From16KiBOfStackARunPrintsTheLine)
 {
-    if (!failingNewUnavailable().empty()) {
-        GTEST_SKIP() << failingNewUnavailable();
+    HARNESS_REQUIRE(cases::kNoLauncher, harness::kNoAddressSanitizer);
+    for (int run = 0; run < kRuns; ++run) {
+        harness::Child child = cases::wordlist();
+        child.stack = kStack;
+        ASSERT_THAT(child.run(), cases::printsTheLine()) << "run " << run;
     }
-    EXPECT_THAT(failingNew(GetParam()).run(), AllOf(reports(kOutOfMemory), wroteOnStdout("")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Nodes, ExhaustedAtNode, testing::Values(1U, 2U, 3U, 4U),
-                         testing::PrintToStringParamName());
-
-TEST(FreeStore, ExhaustedOnceTheNodesAreMadeChangesNothing)
+TEST(Startup, From16KiBOfStackARunReportsAWriteError)
 {
-    if (!failingNewUnavailable().empty()) {
-        GTEST_SKIP() << failingNewUnavailable();
+    HARNESS_REQUIRE(cases::kNoLauncher, harness::kNoAddressSanitizer);
+    const harness::Fd full = harness::openPath("/dev/full", O_WRONLY);
+    for (int run = 0; run < kRuns; ++run) {
+        harness::Child child = cases::wordlist();
+        child.out = harness::Sink::given(full.get());
+        child.stack = kStack;
+        ASSERT_THAT(child.run(), cases::reports(cases::writeError(ENOSPC))) << "run " << run;
     }
-    // The four nodes are the program's only operator new calls.
-    EXPECT_THAT(failingNew(5).run(), printsTheLine());
-}
-
-TEST(TranslatingLocale, LeavesOutOfMemoryInEnglish)
-{
-    if (!failingNewUnavailable().empty()) {
-        GTEST_SKIP() << failingNewUnavailable();
-    }
-    const std::string locale = cases::translatingLocale();
-    if (locale.empty()) {
-        GTEST_SKIP() << cases::kNoTranslatingLocale;
-    }
-    EXPECT_THAT(cases::inLocale(failingNew(1), locale).run(), reports(kOutOfMemory));
 }
 
 // How a run under an address-space limit ended. The runs show "main" on
-// stderr as main begins (cases::showingCalls), so that an ending before main
-// is told from one after.
+// stderr as main begins (cases::guarded), so that an ending before main is
+// told from one after.
 enum class Ending { KilledEarly, LoaderFailed, OutOfMemory, Line, Other };
 
 const std::string kMainBegins = "main\n";
@@ -111,46 +104,35 @@ std::string describe(const std::array<unsigned, 4>& runs)
            " out of memory, " + count(Ending::Line) + " printed the line";
 }
 
-// Why the sweep cannot tell the program's faults from its start-up's, or "".
-std::string sweepUnavailable()
-{
-    if (cases::linkedStatically()) {
-        return "a static binary never reaches main under a low limit: it exits 127 or dies by "
-               "SIGSEGV in the C library's start-up, also above limits where it exits 127, and "
-               "cannot show that main has begun";
-    }
-    if (harness::kAddressSanitizer) {
-        return "AddressSanitizer cannot reserve its shadow memory under a low limit";
-    }
-    return cases::underLauncher("which needs memory of its own, so that the limits fall "
-                                "elsewhere in the program's start-up");
-}
+constexpr rlim_t kMost = rlim_t{256} << 20;
+
+const harness::Prerequisite kAddressSpaceLimits{
+    "address-space-limits", [] {
+        return harness::hardLimit(RLIMIT_AS) < kMost
+                   ? "the hard address-space limit is below the sweep's last, " +
+                         std::to_string(kMost) + " bytes"
+                   : std::string();
+    }};
 
 // Runs the program under address-space limits that rise in 8 KiB steps, from
 // too little for the kernel to map it, through the limits where the dynamic
 // loader fails and then those where main runs out of memory, to enough to
-// print the line 16 times in a row. No run may end otherwise. The limits stay
-// below the inherited hard limit: where that is too low to reach the end, the
-// test skips.
-TEST(AddressSpaceLimit, NoRunEndsOtherwise)
+// print the line 16 times in a row. No run may end otherwise. A static
+// binary never reaches main under a low limit, and cannot show that main has
+// begun; a launcher needs memory of its own; and AddressSanitizer cannot
+// reserve its shadow memory under a low limit.
+TEST(Startup, UnderAnAddressSpaceLimitNoRunEndsOtherwise)
 {
-    if (const std::string why = sweepUnavailable(); !why.empty()) {
-        GTEST_SKIP() << why;
-    }
+    HARNESS_REQUIRE(cases::kDynamicProgram, cases::kNoLauncher, harness::kNoAddressSanitizer,
+                    kAddressSpaceLimits);
     constexpr rlim_t kStep = 8 << 10;
-    constexpr rlim_t kMost = rlim_t{256} << 20;
     std::array<unsigned, 4> runs{}; // by Ending, but for Other
     const auto count = [&runs](Ending ended) -> unsigned& {
         return runs.at(static_cast<std::size_t>(ended));
     };
     unsigned linesInARow = 0;
-    const rlim_t hard = harness::hardLimit(RLIMIT_AS);
     for (rlim_t limit = 0; linesInARow < 16 && limit <= kMost; limit += kStep) {
-        if (limit > hard) {
-            GTEST_SKIP() << "the sweep needs address-space limits above the hard limit of " << hard
-                         << " bytes";
-        }
-        harness::Child child = cases::showingCalls(cases::wordlist());
+        harness::Child child = cases::guarded(cases::wordlist());
         child.addressSpace = limit;
         const Result result = child.run();
         const Ending ended = ending(result, count(Ending::LoaderFailed) > 0);

@@ -1,0 +1,240 @@
+// SPDX-FileCopyrightText: 2026 The wordlist authors
+// SPDX-License-Identifier: MIT
+
+// The manual page's DIAGNOSTICS: each message, which starts with
+// "wordlist: " under any name, leaves in a single write(2) on stderr, stderr
+// being stdout too; a short write is finished, a write that fails or writes
+// nothing ends it; where stderr cannot be written either, the status alone
+// tells, and a full pipe is not waited for. Running out of memory is
+// reported at each node, and nothing is written on stdout.
+
+#include "wordlist.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+using cases::failingNew;
+using cases::kLine;
+using cases::kOutOfMemory;
+using cases::printsTheLine;
+using cases::reports;
+using cases::wordlist;
+using cases::writeError;
+using harness::endedAs;
+using harness::exitedWith;
+using harness::Fd;
+using harness::Sink;
+using testing::AllOf;
+using testing::ElementsAre;
+
+Fd deviceFull()
+{
+    return harness::openPath("/dev/full", O_WRONLY);
+}
+
+// A write error, on a stdout that every run of the test binary shares.
+harness::Child writeErrorRun()
+{
+    static const Fd full = deviceFull();
+    harness::Child child = wordlist();
+    child.out = Sink::given(full.get());
+    return child;
+}
+
+harness::Child outOfMemoryRun()
+{
+    return failingNew(1);
+}
+
+struct Message {
+    const char* name;
+    harness::Child (*run)();
+    std::string says;
+    harness::Needs needs;
+};
+
+const std::vector<Message> kMessages = {
+    {"WriteError", writeErrorRun, writeError(ENOSPC), {}},
+    {"OutOfMemory", outOfMemoryRun, std::string(kOutOfMemory), {&cases::kBuiltProgram}},
+};
+
+class EachMessage : public testing::TestWithParam<Message> {};
+
+// A write on stderr that comes up short, as on a pipe with little room, and a
+// next one that succeeds: the rest of the message follows, once and in order.
+TEST_P(EachMessage, IsFinishedAfterAShortWrite)
+{
+    HARNESS_REQUIRE(GetParam().needs);
+    constexpr std::size_t room = 10;
+    harness::Child child = GetParam().run();
+    child.shortWrite = harness::Child::ShortWrite{STDERR_FILENO, room};
+    HARNESS_REQUIRE(child);
+    const std::string& message = GetParam().says;
+    EXPECT_THAT(child.run(),
+                AllOf(endedAs(exitedWith(1)), harness::stderrWrites(ElementsAre(
+                                                  message.substr(0, room), message.substr(room)))));
+}
+
+// A write that writes nothing ends the attempt, as a write that fails does:
+// stderr is not tried again.
+TEST_P(EachMessage, EndsWhereAWriteWritesNothing)
+{
+    HARNESS_REQUIRE(GetParam().needs);
+    harness::Child child = GetParam().run();
+    child.shortWrite = harness::Child::ShortWrite{STDERR_FILENO, 0};
+    HARNESS_REQUIRE(child);
+    EXPECT_THAT(child.run(), AllOf(endedAs(exitedWith(1)), harness::stderrWrites(ElementsAre())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Diagnostics, EachMessage, testing::ValuesIn(kMessages), harness::rowName);
+
+// stderr is the open file that stdout is, as 2>&1 makes it, and stdout's
+// write or close fails: the message arrives there all the same, after what
+// did arrive of the line.
+struct Shared {
+    const char* name;
+    void (*fail)(harness::Child& child);
+    std::vector<std::string> arrive;
+};
+
+const std::vector<Shared> kShared = {
+    {"WriteFails",
+     [](harness::Child& child) { child.refused = harness::refusingWrites(STDOUT_FILENO, ENOSPC); },
+     {writeError(ENOSPC)}},
+    {"CloseFails",
+     [](harness::Child& child) {
+         child.failingClose = harness::Child::FailingClose{STDOUT_FILENO, EDQUOT};
+     },
+     {std::string(kLine), writeError(EDQUOT)}},
+};
+
+class StderrAsStdout : public testing::TestWithParam<Shared> {};
+
+TEST_P(StderrAsStdout, StillHasTheMessage)
+{
+    harness::Child child = wordlist();
+    child.out = Sink::records();
+    child.err = Sink::asStdout();
+    GetParam().fail(child);
+    HARNESS_REQUIRE(child);
+    EXPECT_THAT(child.run(),
+                AllOf(endedAs(exitedWith(1)), harness::stdoutWrites(GetParam().arrive)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Diagnostics, StderrAsStdout, testing::ValuesIn(kShared), harness::rowName);
+
+struct Name {
+    const char* name;
+    std::vector<std::string> argv;
+};
+
+class UnderAnyName : public testing::TestWithParam<Name> {};
+
+TEST_P(UnderAnyName, TheMessageStartsWithWordlist)
+{
+    HARNESS_REQUIRE(cases::kNoLauncher);
+    harness::Child child = writeErrorRun();
+    child.argv = GetParam().argv;
+    EXPECT_THAT(child.run(), reports(writeError(ENOSPC)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Diagnostics, UnderAnyName,
+                         testing::Values(Name{"Short", {"wl"}}, Name{"Path", {"/usr/bin/other"}},
+                                         Name{"EmptyArgv", {}}),
+                         harness::rowName);
+
+// Where stderr cannot be written either, the status alone tells.
+struct Both {
+    const char* name;
+    Sink (*out)(const Fd& full);
+    Sink (*err)(const Fd& full);
+    std::optional<harness::Child::FailingClose> failingClose;
+};
+
+Sink full(const Fd& device)
+{
+    return Sink::given(device.get());
+}
+
+Sink closed(const Fd& /*device*/)
+{
+    return Sink::closed();
+}
+
+Sink nullDevice(const Fd& /*device*/)
+{
+    static const Fd null = harness::openPath("/dev/null", O_WRONLY);
+    return Sink::given(null.get());
+}
+
+class AnUnwritableStderr : public testing::TestWithParam<Both> {};
+
+TEST_P(AnUnwritableStderr, LeavesTheStatusToTell)
+{
+    const Fd device = deviceFull();
+    harness::Child child = wordlist();
+    child.out = GetParam().out(device);
+    child.err = GetParam().err(device);
+    child.failingClose = GetParam().failingClose;
+    HARNESS_REQUIRE(child);
+    EXPECT_THAT(child.run(), AllOf(endedAs(exitedWith(1)), harness::leftTheStreamsAsTheyWere()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Diagnostics, AnUnwritableStderr,
+                         testing::Values(Both{"StdoutFullStderrClosed", full, closed, std::nullopt},
+                                         Both{"StdoutFullStderrFull", full, full, std::nullopt},
+                                         Both{"BothClosed", closed, closed, std::nullopt},
+                                         Both{"QuotaExceededAtCloseStderrClosed", nullDevice,
+                                              closed,
+                                              harness::Child::FailingClose{STDOUT_FILENO, EDQUOT}}),
+                         harness::rowName);
+
+// A full pipe that does not block, on stderr: the message's one write fails,
+// and nothing waits for the pipe to drain, whatever way a program might wait,
+// or tries again, whatever call it might try with.
+TEST(Diagnostics, AFullNonBlockingStderrIsTriedOnceAndNotWaitedFor)
+{
+    harness::Channel pipe = harness::makePipe();
+    const std::size_t filled = harness::fill(pipe.writeEnd.get());
+    harness::Child child = writeErrorRun();
+    child.err = Sink::given(pipe.writeEnd.get());
+    child.watchWrites = true;
+    HARNESS_REQUIRE(child);
+    const harness::Result result = child.run();
+    EXPECT_THAT(result, AllOf(endedAs(exitedWith(1)),
+                              harness::triedOnStderr(ElementsAre(writeError(ENOSPC)))));
+    EXPECT_EQ(harness::unread(pipe.readEnd.get()).size(), filled) << result;
+}
+
+// --- Running out of memory -----------------------------------------------------
+
+class OutOfMemoryAtNode : public testing::TestWithParam<unsigned> {};
+
+TEST_P(OutOfMemoryAtNode, IsReportedAndNothingIsWritten)
+{
+    HARNESS_REQUIRE(cases::kBuiltProgram);
+    EXPECT_THAT(failingNew(GetParam()).run(),
+                AllOf(reports(kOutOfMemory), harness::wroteOnStdout("")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Diagnostics, OutOfMemoryAtNode, testing::Values(1U, 2U, 3U, 4U),
+                         testing::PrintToStringParamName());
+
+// The four nodes are the program's only operator new calls.
+TEST(Diagnostics, NoMemoryIsNeededOnceTheListIsBuilt)
+{
+    HARNESS_REQUIRE(cases::kBuiltProgram);
+    EXPECT_THAT(failingNew(5).run(), printsTheLine());
+}
+
+TEST(Diagnostics, OutOfMemoryIsSaidInEnglishInAnyLocale)
+{
+    HARNESS_REQUIRE(cases::kBuiltProgram, cases::kTranslatingLocale);
+    EXPECT_THAT(cases::inTranslatingLocale(failingNew(1)).run(), reports(kOutOfMemory));
+}
+
+} // namespace

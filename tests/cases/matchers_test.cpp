@@ -1,0 +1,95 @@
+// SPDX-FileCopyrightText: 2026 The wordlist authors
+// SPDX-License-Identifier: MIT
+
+// The cases' own matchers accept a run that did as they say, and reject one
+// that differs from it in any one thing they look at.
+
+#include "wordlist.h"
+
+#include <cerrno>
+#include <csignal>
+
+namespace {
+
+using harness::Result;
+
+struct Wrong {
+    const char* name;
+    void (*spoil)(Result& result);
+};
+
+void anotherStatus(Result& r)
+{
+    r.outcome = harness::exitedWith(r.outcome.code + 1);
+}
+
+void killedBySignal(Result& r)
+{
+    r.outcome = harness::killedBy(SIGPIPE);
+}
+
+void streamsChanged(Result& r)
+{
+    r.changed = "stdout's status flags 0x801, before 0x1; ";
+}
+
+Result printedTheLine()
+{
+    Result result;
+    result.outcome = harness::exitedWith(0);
+    result.out = std::string(cases::kLine);
+    return result;
+}
+
+class ThePrintsTheLineMatcher : public testing::TestWithParam<Wrong> {};
+
+TEST_P(ThePrintsTheLineMatcher, RejectsARunThatDiffersInOneThing)
+{
+    ASSERT_TRUE(testing::Matches(cases::printsTheLine())(printedTheLine()));
+    Result wrong = printedTheLine();
+    GetParam().spoil(wrong);
+    EXPECT_FALSE(testing::Matches(cases::printsTheLine())(wrong)) << wrong;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ThePrintsTheLineMatcher,
+    testing::Values(Wrong{"AnotherStatus", anotherStatus}, Wrong{"KilledBySignal", killedBySignal},
+                    Wrong{"AnotherLine", [](Result& r) { r.out = "four, three, two\n"; }},
+                    Wrong{"SomethingOnStderr", [](Result& r) { r.err = "x"; }},
+                    Wrong{"StreamsChanged", streamsChanged}),
+    harness::rowName);
+
+Result reportedTheWriteError()
+{
+    Result result;
+    result.outcome = harness::exitedWith(1);
+    result.errWrites = {cases::writeError(ENOSPC)};
+    result.err = result.errWrites.front();
+    return result;
+}
+
+class TheReportsMatcher : public testing::TestWithParam<Wrong> {};
+
+TEST_P(TheReportsMatcher, RejectsARunThatDiffersInOneThing)
+{
+    const auto matcher = cases::reports(cases::writeError(ENOSPC));
+    ASSERT_TRUE(testing::Matches(matcher)(reportedTheWriteError()));
+    Result wrong = reportedTheWriteError();
+    GetParam().spoil(wrong);
+    EXPECT_FALSE(testing::Matches(matcher)(wrong)) << wrong;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TheReportsMatcher,
+    testing::Values(Wrong{"AnotherStatus", anotherStatus}, Wrong{"KilledBySignal", killedBySignal},
+                    Wrong{"AnotherMessage",
+                          [](Result& r) { r.errWrites = {cases::writeError(EIO)}; }},
+                    Wrong{"MessageInTwoWrites",
+                          [](Result& r) {
+                              r.errWrites = {"wordlist: ", r.errWrites.front().substr(10)};
+                          }},
+                    Wrong{"NoMessage", [](Result& r) { r.errWrites.clear(); }},
+                    Wrong{"StreamsChanged", streamsChanged}),
+    harness::rowName);
+
+} // namespace

@@ -1,0 +1,113 @@
+// SPDX-FileCopyrightText: 2026 The wordlist authors
+// SPDX-License-Identifier: MIT
+
+// What a case needs of the host or of the build under test, each named for
+// it and probed once, and the one way a case that cannot run says why:
+//   HARNESS_REQUIRE(kPseudoTerminal, child);
+// skips the case with "needs NAME: REASON" for the first prerequisite that
+// is unmet, where a Child or Sink given stands for what its run needs.
+//
+// Where WORDLIST_EXPECTED_SKIPS is set, as in CI, it lists the names of the
+// prerequisites that may be unmet there, separated by spaces: a case that
+// needs one not listed fails instead, so that a fault that turns cases into
+// skips is caught where the host is known.
+
+#ifndef WORDLIST_TESTS_HARNESS_PREREQUISITES_H
+#define WORDLIST_TESTS_HARNESS_PREREQUISITES_H
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace harness {
+
+class Prerequisite {
+public:
+    // Why the prerequisite is unmet here, or "" where it is met.
+    using Probe = std::string (*)();
+    Prerequisite(const char* name, Probe probe) : name_(name), probe_(probe) {}
+    [[nodiscard]] const char* name() const { return name_; }
+    // The probe's answer; it runs the first time it is asked for.
+    [[nodiscard]] const std::string& unmet() const;
+
+private:
+    const char* name_;
+    Probe probe_;
+    mutable std::optional<std::string> why_;
+};
+
+using Needs = std::vector<const Prerequisite*>;
+
+// A pseudo-terminal can be opened: a build host may have no devpts.
+extern const Prerequisite kPseudoTerminal;
+// A seccomp filter can be installed, which Child::refused takes.
+extern const Prerequisite kSeccomp;
+// Calls can be handed to this process and answered with a result or to
+// go on, and the child's memory read (seccomp's user notification, Linux
+// 5.5): what Child::shortWrite, failingClose, watchWrites and watchFiles
+// take.
+extern const Prerequisite kSupervision;
+// A program can run as the first process of a PID namespace of its own,
+// by way of kPidNamespaceLauncher, which a user namespace allows.
+extern const Prerequisite kPidNamespace;
+// The hard address-space limit is finite, so that there are limits above it.
+extern const Prerequisite kFiniteAddressSpaceLimit;
+// The tests, and so the programs built with them, run without
+// AddressSanitizer, which cannot reserve its shadow memory under a low
+// address-space limit or run in a small stack, and whose runtime opens and
+// imports what it needs.
+extern const Prerequisite kNoAddressSanitizer;
+
+// The launcher that runs a program as the first process of a new PID
+// namespace, in a new user namespace, and is ended with it.
+extern const std::vector<std::string> kPidNamespaceLauncher;
+
+// How a case stands with what it needs: the reason for the first unmet
+// prerequisite, and whether WORDLIST_EXPECTED_SKIPS allows it to be unmet.
+struct Unmet {
+    std::string reason;
+    bool expected = true;
+    explicit operator bool() const { return !reason.empty(); }
+};
+
+Unmet unmet(const Needs& needs);
+
+namespace detail {
+inline void add(Needs& all, const Prerequisite& prerequisite)
+{
+    all.push_back(&prerequisite);
+}
+inline void add(Needs& all, const Needs& more)
+{
+    all.insert(all.end(), more.begin(), more.end());
+}
+template <class Run> auto add(Needs& all, const Run& run) -> decltype(run.needs(), void())
+{
+    add(all, run.needs());
+}
+} // namespace detail
+
+// Prerequisites, lists of them, and Childs and Sinks for what their runs need.
+template <class... What> Unmet unmetOf(const What&... what)
+{
+    Needs all;
+    (detail::add(all, what), ...);
+    return unmet(all);
+}
+
+} // namespace harness
+
+// GTEST_SKIP returns from the test's body, which only a macro can make the
+// caller do.
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
+#define HARNESS_REQUIRE(...)                                                                       \
+    if (const ::harness::Unmet harness_unmet_ = ::harness::unmetOf(__VA_ARGS__);                   \
+        !harness_unmet_) {                                                                         \
+    } else if (harness_unmet_.expected)                                                            \
+        GTEST_SKIP() << harness_unmet_.reason;                                                     \
+    else                                                                                           \
+        GTEST_FAIL() << harness_unmet_.reason << "; WORDLIST_EXPECTED_SKIPS does not list it"
+
+#endif

@@ -1,0 +1,235 @@
+// SPDX-FileCopyrightText: 2026 The wordlist authors
+// SPDX-License-Identifier: MIT
+
+// The child's streams: each kind of sink carries the bytes, and write by
+// write where it shows writes; how the child leaves each stream, its status
+// flags and a terminal's every setting, is reported where it differs; the
+// child gets its three streams and no other descriptor.
+
+#include "stand_in.h"
+
+#include "calls.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+using harness::Child;
+using harness::endedAs;
+using harness::Result;
+using harness::Sink;
+using harness::wroteOnStdout;
+using self::standIn;
+using testing::AllOf;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+struct Kind {
+    const char* name;
+    Sink (*make)();
+    std::string arrives; // of the stand-in's "one\n", "two\r\n" and "\t\x01"
+};
+
+Sink appendingToText()
+{
+    return Sink::appending("held\n");
+}
+
+class EachSink : public testing::TestWithParam<Kind> {};
+
+TEST_P(EachSink, CarriesTheBytesAsTheStreamPassesThemOn)
+{
+    Child child = standIn({"write-out", "one\n", "two\r\n", "\t\x01"});
+    child.out = GetParam().make();
+    HARNESS_REQUIRE(child);
+    EXPECT_THAT(child.run(),
+                AllOf(endedAs(harness::exitedWith(0)), wroteOnStdout(GetParam().arrives),
+                      harness::leftTheStreamsAsTheyWere()));
+}
+
+// A terminal in the settings a new one has translates each line feed.
+INSTANTIATE_TEST_SUITE_P(
+    Streams, EachSink,
+    testing::Values(Kind{"File", Sink::file, "one\ntwo\r\n\t\x01"},
+                    Kind{"Appending", appendingToText, "held\none\ntwo\r\n\t\x01"},
+                    Kind{"Pipe", Sink::pipe, "one\ntwo\r\n\t\x01"},
+                    Kind{"Records", Sink::records, "one\ntwo\r\n\t\x01"},
+                    Kind{"Terminal", Sink::terminal, "one\r\ntwo\r\r\n\t\x01"}),
+    harness::rowName);
+
+// A write of no bytes is a record too, and not the end of the stream, also
+// as the last write, which arrives with the end.
+struct Recorded {
+    const char* name;
+    const char* command;
+    Sink Child::*sink;
+    std::vector<std::string> Result::*writes;
+};
+
+class ARecordsSink : public testing::TestWithParam<Recorded> {};
+
+TEST_P(ARecordsSink, ShowsEachWriteWithItsBoundaries)
+{
+    Child child = standIn({GetParam().command, "a", "", "bc", "def\n", ""});
+    child.*GetParam().sink = Sink::records();
+    const Result result = child.run();
+    EXPECT_THAT(result.*GetParam().writes, ElementsAre("a", "", "bc", "def\n", "")) << result;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, ARecordsSink,
+    testing::Values(Recorded{"Stdout", "write-out", &Child::out, &Result::outWrites},
+                    Recorded{"Stderr", "write-err", &Child::err, &Result::errWrites}),
+    harness::rowName);
+
+TEST(Streams, AGivenDescriptorGetsTheWritesAndIsNotRead)
+{
+    harness::Channel pipe = harness::makePipe();
+    Child child = standIn({"write-out", "given\n"});
+    child.out = Sink::given(pipe.writeEnd.get());
+    const Result result = child.run();
+    EXPECT_THAT(result, AllOf(endedAs(harness::exitedWith(0)), wroteOnStdout("")));
+    pipe.writeEnd = harness::Fd();
+    EXPECT_EQ(harness::unread(pipe.readEnd.get()), "given\n") << result;
+}
+
+TEST(Streams, StderrAsStdoutIsTheSameOpenFile)
+{
+    Child child = standIn({"write-err", "on stderr"});
+    child.out = Sink::records();
+    child.err = Sink::asStdout();
+    const Result result = child.run();
+    EXPECT_THAT(result,
+                AllOf(harness::stdoutWrites(ElementsAre("on stderr")), harness::wroteOnStderr("")));
+}
+
+// How the child leaves a stream: a status flag it sets on each kind of
+// stream, and each setting of a terminal, on stdout and on stdin.
+struct Change {
+    const char* name;
+    std::vector<std::string> args;
+    Sink (*out)();
+    bool terminalStdin;
+    const char* says;
+};
+
+const std::vector<Change> kChanges = {
+    {"FileAppend", {"set-flag", "1", "append"}, Sink::file, false, "stdout's status flags"},
+    {"PipeNonBlocking", {"set-flag", "1", "nonblock"}, Sink::pipe, false, "stdout's status flags"},
+    {"RecordsNonBlocking",
+     {"set-flag", "1", "nonblock"},
+     Sink::records,
+     false,
+     "stdout's status flags"},
+    {"StderrNonBlocking",
+     {"set-flag", "2", "nonblock"},
+     Sink::file,
+     false,
+     "stderr's status flags"},
+    {"StdinNonBlocking", {"set-flag", "0", "nonblock"}, Sink::file, true, "stdin's status flags"},
+    {"TerminalNonBlocking",
+     {"set-flag", "1", "nonblock"},
+     Sink::terminal,
+     false,
+     "stdout's status flags"},
+    {"TerminalIflag", {"tty", "1", "iflag"}, Sink::terminal, false, "stdout's terminal c_iflag"},
+    {"TerminalOflag", {"tty", "1", "oflag"}, Sink::terminal, false, "stdout's terminal c_oflag"},
+    {"TerminalCflag", {"tty", "1", "cflag"}, Sink::terminal, false, "stdout's terminal c_cflag"},
+    {"TerminalLflag", {"tty", "1", "lflag"}, Sink::terminal, false, "stdout's terminal c_lflag"},
+    {"TerminalCc", {"tty", "1", "cc"}, Sink::terminal, false, "stdout's terminal c_cc"},
+    {"TerminalSpeed",
+     {"tty", "1", "speed"},
+     Sink::terminal,
+     false,
+     "stdout's terminal output speed"},
+    {"StdinTerminalLflag", {"tty", "0", "lflag"}, Sink::file, true, "stdin's terminal c_lflag"},
+};
+
+class EachChange : public testing::TestWithParam<Change> {};
+
+TEST_P(EachChange, OfAStreamIsReported)
+{
+    Child child = standIn(GetParam().args);
+    child.out = GetParam().out();
+    HARNESS_REQUIRE(child, GetParam().terminalStdin ? harness::Needs{&harness::kPseudoTerminal}
+                                                    : harness::Needs{});
+    // stdin is a pipe or a terminal of the test's own, which it keeps.
+    harness::Channel pipe = harness::makePipe();
+    harness::Terminal tty;
+    if (GetParam().terminalStdin) {
+        tty = harness::openTerminal();
+    }
+    child.in = GetParam().terminalStdin ? tty.slave.get() : pipe.readEnd.get();
+    const Result result = child.run();
+    EXPECT_THAT(result, AllOf(endedAs(harness::exitedWith(0)),
+                              testing::Field(&Result::changed, HasSubstr(GetParam().says))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, EachChange, testing::ValuesIn(kChanges), harness::rowName);
+
+TEST(Streams, UnreadIsTheRestOfAFileOrWhatWaitsOnAPipe)
+{
+    const harness::Fd file = harness::temporaryFile();
+    ASSERT_EQ(::write(file.get(), "abcdef", 6), 6);
+    ASSERT_EQ(::lseek(file.get(), 2, SEEK_SET), 2);
+    EXPECT_EQ(harness::unread(file.get()), "cdef");
+    const harness::Channel pipe = harness::makePipe();
+    ASSERT_EQ(::write(pipe.writeEnd.get(), "ab", 2), 2);
+    // The write end stays open: a read that waited would wait for ever.
+    EXPECT_EQ(harness::unread(pipe.readEnd.get()), "ab");
+    EXPECT_EQ(harness::unread(pipe.readEnd.get()), "");
+}
+
+TEST(Streams, StdinIsTheGivenOne)
+{
+    harness::Channel pipe = harness::makePipe();
+    ASSERT_EQ(::write(pipe.writeEnd.get(), "typed\n", 6), 6);
+    pipe.writeEnd = harness::Fd();
+    Child child = standIn({"cat"});
+    child.in = pipe.readEnd.get();
+    EXPECT_THAT(child.run(), wroteOnStdout("typed\n"));
+}
+
+// Descriptors of this process that a child would inherit: one just above the
+// standard streams and one far above, both without close-on-exec.
+class Inheritable : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        low_ = harness::Fd(::dup(STDIN_FILENO));
+        high_ = harness::Fd(::fcntl(STDIN_FILENO, F_DUPFD, 1000));
+        ASSERT_GE(low_.get(), 0);
+        ASSERT_GE(high_.get(), 0);
+    }
+
+private:
+    harness::Fd low_;
+    harness::Fd high_;
+};
+
+TEST_F(Inheritable, DescriptorsStayWithTheCaller)
+{
+    EXPECT_THAT(standIn({"fds"}).run(), wroteOnStdout("0\n1\n2\n"));
+}
+
+TEST_F(Inheritable, ClosedStreamsStayClosed)
+{
+    Child closed = standIn({"fds"});
+    closed.in = -1;
+    closed.err = Sink::closed();
+    EXPECT_THAT(closed.run(), wroteOnStdout("1\n"));
+}
+
+// Linux before 5.11, or a seccomp profile, refuses close_range.
+TEST_F(Inheritable, DescriptorsStayWithTheCallerWithoutCloseRange)
+{
+    Child child = standIn({"fds"});
+    child.refused = {{harness::calls::kCloseRange, 3, EPERM}};
+    HARNESS_REQUIRE(child);
+    EXPECT_THAT(child.run(), wroteOnStdout("0\n1\n2\n"));
+}
+
+} // namespace

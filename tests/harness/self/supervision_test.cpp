@@ -1,0 +1,296 @@
+// SPDX-FileCopyrightText: 2026 The wordlist authors
+// SPDX-License-Identifier: MIT
+
+// The calls a run refuses, answers or watches: each refusal fails the calls
+// it names and no other; a short write cuts the first long write on its
+// stream, by any call that writes; a failing close releases the descriptor;
+// the watches see every call that writes on stdout or stderr, and every one
+// that names a file or makes a descriptor.
+
+#include "stand_in.h"
+
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <system_error>
+
+namespace {
+
+using harness::Child;
+using harness::endedAs;
+using harness::Result;
+using harness::Sink;
+using self::standIn;
+using testing::AllOf;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::Not;
+
+struct Refused {
+    const char* name;
+    std::vector<harness::Refusal> refused;
+    harness::Outcome outcome;
+    const char* says; // what the stand-in's two closes of descriptor 1 say on stderr
+};
+
+class EachRefusal : public testing::TestWithParam<Refused> {};
+
+TEST_P(EachRefusal, FailsExactlyTheCallItNames)
+{
+    Child child = standIn({"close", "1"});
+    child.refused = GetParam().refused;
+    HARNESS_REQUIRE(child);
+    EXPECT_THAT(child.run(),
+                AllOf(endedAs(GetParam().outcome), harness::wroteOnStderr(GetParam().says)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Supervision, EachRefusal,
+    testing::Values(
+        Refused{"None", {}, harness::exitedWith(0), "close 1: 0, then 9\n"},
+        Refused{"CloseOfStdout",
+                {{SYS_close, 1, EDQUOT}},
+                harness::exitedWith(0),
+                "close 1: 122, then 122\n"},
+        Refused{"CloseOfStderr",
+                {{SYS_close, 2, EDQUOT}},
+                harness::exitedWith(0),
+                "close 1: 0, then 9\n"},
+        Refused{"CloseOfADescriptorAbove32Bits",
+                {{SYS_close, 1 + (1UL << 32U), EDQUOT}},
+                harness::exitedWith(0),
+                "close 1: 0, then 9\n"},
+        Refused{
+            "AnotherCall", {{SYS_dup, 1, EDQUOT}}, harness::exitedWith(0), "close 1: 0, then 9\n"},
+        Refused{"TheSecondOfTwo",
+                {{SYS_dup, 1, EPERM}, {SYS_close, 1, EIO}},
+                harness::exitedWith(0),
+                "close 1: 5, then 5\n"},
+        Refused{"ByKilling", {{SYS_close, 1, harness::kKill}}, harness::killedBy(SIGSYS), ""}),
+    harness::rowName);
+
+// The C library's nanosleep makes one call or the other.
+TEST(Supervision, ARefusalOfACallWhateverItsArgumentKills)
+{
+    Child child = standIn({"sleep"});
+    child.refused = {{SYS_nanosleep, std::nullopt, harness::kKill},
+                     {SYS_clock_nanosleep, std::nullopt, harness::kKill}};
+    HARNESS_REQUIRE(child);
+    EXPECT_THAT(child.run(), endedAs(harness::killedBy(SIGSYS)));
+}
+
+// Each call that writes, on the kind of stdout it takes; what a watch
+// records of it; and whether a short write can cut it.
+struct Write {
+    const char* name;
+    const char* call;
+    Sink (*out)();
+    std::string attempt;
+    bool cut;
+};
+
+const std::string kText = "text";
+
+const std::vector<Write> kWrites = {
+    {"Write", "write", Sink::records, kText, true},
+    {"Pwrite64", "pwrite64", Sink::file, kText, true},
+    {"Writev", "writev", Sink::records, kText, true},
+    {"Pwritev", "pwritev", Sink::file, kText, true},
+    {"Pwritev2", "pwritev2", Sink::records, kText, true},
+    {"Sendto", "sendto", Sink::records, kText, true},
+    {"Sendmsg", "sendmsg", Sink::records, kText, true},
+    {"Sendmmsg", "sendmmsg", Sink::records, kText, false},
+    {"Vmsplice", "vmsplice", Sink::pipe, kText, true},
+    {"Sendfile", "sendfile", Sink::pipe, "<sendfile of up to 4 bytes from a descriptor>", false},
+    {"Splice", "splice", Sink::pipe, "<splice of up to 4 bytes from a descriptor>", false},
+    {"Tee", "tee", Sink::pipe, "<tee of up to 4 bytes from a descriptor>", false},
+    {"CopyFileRange", "copy_file_range", Sink::file,
+     "<copy_file_range of up to 4 bytes from a descriptor>", false},
+};
+
+class EachWrite : public testing::TestWithParam<Write> {};
+
+Child writing(const Write& row)
+{
+    Child child = standIn({"write-with", row.call, "1", kText});
+    child.out = row.out();
+    return child;
+}
+
+TEST_P(EachWrite, IsRecordedByAWatchOfWrites)
+{
+    Child child = writing(GetParam());
+    child.watchWrites = true;
+    HARNESS_REQUIRE(child);
+    EXPECT_THAT(child.run(), harness::triedOnStdout(ElementsAre(GetParam().attempt)));
+}
+
+TEST_P(EachWrite, FailsWhereWritesAreRefused)
+{
+    Child child = writing(GetParam());
+    child.refused = harness::refusingWrites(STDOUT_FILENO, EIO);
+    HARNESS_REQUIRE(child);
+    EXPECT_THAT(child.run(),
+                AllOf(endedAs(harness::exitedWith(2)), harness::wroteOnStdout(""),
+                      harness::wroteOnStderr("wrote -1, errno " + std::to_string(EIO) + "\n")));
+}
+
+// A write that cannot be cut ends the run in a failure of the harness, not
+// in a write the case would take for a short one.
+TEST_P(EachWrite, IsCutByAShortWriteOrRefusedLoudly)
+{
+    Child child = writing(GetParam());
+    child.shortWrite = Child::ShortWrite{STDOUT_FILENO, 2};
+    HARNESS_REQUIRE(child);
+    if (!GetParam().cut) {
+        EXPECT_THROW(child.run(), std::system_error);
+        return;
+    }
+    EXPECT_THAT(child.run(), AllOf(endedAs(harness::exitedWith(2)), harness::wroteOnStdout("te"),
+                                   harness::wroteOnStderr("wrote 2, errno 0\n")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Supervision, EachWrite, testing::ValuesIn(kWrites), harness::rowName);
+
+TEST(Supervision, AWatchOfWritesSeesStderrApart)
+{
+    Child child = standIn({"write-err", "a", "bc"});
+    child.watchWrites = true;
+    HARNESS_REQUIRE(child);
+    EXPECT_THAT(child.run(), AllOf(harness::triedOnStderr(ElementsAre("a", "bc")),
+                                   harness::triedOnStdout(ElementsAre())));
+}
+
+// The stand-in stops at the first write that fails.
+TEST(Supervision, AWatchOfWritesSeesAWriteThatFails)
+{
+    const harness::Fd full = harness::openPath("/dev/full", O_WRONLY);
+    Child child = standIn({"write-out", "a", "bc"});
+    child.out = Sink::given(full.get());
+    child.watchWrites = true;
+    HARNESS_REQUIRE(child);
+    EXPECT_THAT(child.run(),
+                AllOf(endedAs(harness::exitedWith(2)), harness::triedOnStdout(ElementsAre("a"))));
+}
+
+struct Cut {
+    const char* name;
+    Child::ShortWrite shortWrite;
+    std::vector<std::string> args;
+    std::vector<std::string> Result::*writes; // where the writes arrive
+    std::vector<std::string> arrive;
+};
+
+class EachCut : public testing::TestWithParam<Cut> {};
+
+// say-out and say-err finish a short write with a write of the rest, and
+// exit 2 where a write writes nothing.
+TEST_P(EachCut, CutsTheFirstLongWriteOnItsStreamOnly)
+{
+    Child child = standIn(GetParam().args);
+    child.out = Sink::records();
+    child.shortWrite = GetParam().shortWrite;
+    HARNESS_REQUIRE(child);
+    const Result result = child.run();
+    EXPECT_EQ(result.*GetParam().writes, GetParam().arrive) << result;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Supervision, EachCut,
+    testing::Values(
+        Cut{"OnStderr",
+            {2, 10},
+            {"say-err", "abcdefghijklmnopqrstuvwxy"},
+            &Result::errWrites,
+            {"abcdefghij", "klmnopqrstuvwxy"}},
+        Cut{"OnStdout", {1, 4}, {"say-out", "abcdefgh"}, &Result::outWrites, {"abcd", "efgh"}},
+        Cut{"ToNothing", {1, 0}, {"say-out", "abcdefgh", "ij"}, &Result::outWrites, {}},
+        Cut{"NotAWriteThatFits",
+            {2, 10},
+            {"say-err", "abcdefghij"},
+            &Result::errWrites,
+            {"abcdefghij"}},
+        Cut{"NotAnotherStream",
+            {2, 10},
+            {"write-out", "abcdefghijklmnop", "abcdefghijklmnop"},
+            &Result::outWrites,
+            {"abcdefghijklmnop", "abcdefghijklmnop"}},
+        Cut{"NotASecondWrite",
+            {1, 2},
+            {"say-out", "abc", "abc"},
+            &Result::outWrites,
+            {"ab", "c", "abc"}}),
+    harness::rowName);
+
+TEST(Supervision, AFailingCloseReleasesTheDescriptorThenFails)
+{
+    Child child = standIn({"close", "1"});
+    child.failingClose = Child::FailingClose{1, EIO};
+    HARNESS_REQUIRE(child);
+    EXPECT_THAT(child.run(),
+                AllOf(endedAs(harness::exitedWith(0)),
+                      harness::wroteOnStderr("close 1: " + std::to_string(EIO) + ", then " +
+                                             std::to_string(EBADF) + "\n")));
+}
+
+class AfterAFailingClose : public testing::TestWithParam<const char*> {};
+
+TEST_P(AfterAFailingClose, EachCallOnTheDescriptorFailsAsOnAClosedOne)
+{
+    Child child = standIn({"after-close", "1", GetParam()});
+    child.failingClose = Child::FailingClose{1, EIO};
+    HARNESS_REQUIRE(child);
+    EXPECT_THAT(child.run(),
+                harness::wroteOnStderr("close: " + std::to_string(EIO) + ", then " + GetParam() +
+                                       ": " + std::to_string(EBADF) + "\n"));
+}
+
+// The row's name is the call's, capitalised.
+std::string callName(const testing::TestParamInfo<const char*>& row)
+{
+    std::string name = row.param;
+    name.front() = static_cast<char>(std::toupper(name.front()));
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Supervision, AfterAFailingClose,
+                         testing::Values("write", "fstat", "fcntl", "dup"), callName);
+
+// What a watch of files records of a call of the stand-in's, after what the
+// dynamic loader's own calls recorded.
+struct FileCalls {
+    const char* name;
+    std::vector<std::string> args;
+    testing::Matcher<const std::vector<std::string>&> recorded;
+};
+
+const std::string kNoSuchFile = "/nonexistent/wordlist-file";
+
+const std::vector<FileCalls> kFileCalls = {
+    {"Open", {"open", kNoSuchFile}, Contains("openat " + kNoSuchFile)},
+    {"Rename",
+     {"rename", kNoSuchFile, kNoSuchFile + "2"},
+     Contains(testing::MatchesRegex("rename(at2?)? " + kNoSuchFile + " " + kNoSuchFile + "2"))},
+    {"Socket", {"socket"}, Contains("socket")},
+    {"NotTheRunnersOwnExec", {"exit", "0"}, Not(Contains(testing::StartsWith("execve")))},
+    {"NotAStatOfADescriptor", {"fstat", "1"}, Not(Contains(testing::HasSubstr("stat")))},
+};
+
+class EachFileCall : public testing::TestWithParam<FileCalls> {};
+
+TEST_P(EachFileCall, IsRecordedByAWatchOfFiles)
+{
+    Child child = standIn(GetParam().args);
+    child.watchFiles = true;
+    HARNESS_REQUIRE(child);
+    EXPECT_THAT(child.run(), harness::calledOnFiles(GetParam().recorded));
+}
+
+INSTANTIATE_TEST_SUITE_P(Supervision, EachFileCall, testing::ValuesIn(kFileCalls),
+                         harness::rowName);
+
+} // namespace

@@ -1,0 +1,498 @@
+// SPDX-FileCopyrightText: 2026 The wordlist authors
+// SPDX-License-Identifier: MIT
+
+// The program the harness's own tests run in place of the program under
+// test: it does as its arguments say and reports what it was started with,
+// so that each test can check one promise of the harness.
+//   stand_in [args ARG...]   its argc and arguments, a line each
+//   stand_in env             its environment, a line each
+//   stand_in write-out W...  each W in one write(2) on stdout, an empty one too
+//   stand_in write-err W...  each W in one write(2) on stderr
+//   stand_in write-with CALL FD TEXT
+//                            TEXT on FD in one call of CALL: write, pwrite64,
+//                            writev, pwritev, pwritev2, sendto, sendmsg,
+//                            sendmmsg, vmsplice, or, from a pipe or file of
+//                            its own, sendfile, splice, tee or
+//                            copy_file_range; where that writes less, says
+//                            "wrote N, errno E" on stderr and exits 2
+//   stand_in exit N          exits with status N
+//   stand_in raise N         raises signal N
+//   stand_in hang            writes its pid on stdout, then waits forever
+//   stand_in flood-out       writes on stdout until a write fails, then exits 1
+//   stand_in flood-err       the same on stderr
+//   stand_in signals N...    for each signal N: "N blocked|unblocked ignored|default"
+//   stand_in limits          the soft RLIMIT_FSIZE, RLIMIT_AS and RLIMIT_STACK
+//   stand_in fds             its open descriptors, a line each
+//   stand_in cat             copies stdin to stdout
+//   stand_in close N         closes descriptor N twice and says "close N: E,
+//                            then F" on stderr, E and F the errno each failed
+//                            with, or 0
+//   stand_in after-close N write|fstat|fcntl|dup
+//                            closes descriptor N, then uses it in that call,
+//                            and says "close: E, then CALL: F" on stderr
+//   stand_in say-out TEXT... writes each TEXT on stdout, finishing a short
+//                            write with a write of the rest
+//   stand_in say-err TEXT... the same on stderr
+//   stand_in getenv NAME...  calls getenv(3) for each NAME
+//   stand_in secure-getenv NAME...
+//                            calls secure_getenv(3) for each NAME
+//   stand_in sleep           sleeps for a millisecond
+//   stand_in set-flag FD nonblock|append
+//                            sets that file status flag on FD
+//   stand_in tty FD iflag|oflag|cflag|lflag|cc|speed
+//                            changes one setting of the terminal on FD
+//   stand_in open PATH       opens PATH for reading
+//   stand_in rename FROM TO  renames FROM to TO
+//   stand_in socket          makes a socket
+//   stand_in fstat FD        looks at FD's file
+//   stand_in touch NAME      makes the empty file NAME
+//   stand_in pid             its process ID
+// Where STAND_IN is set in its environment, it does as that says instead,
+// and never looks at the arguments or environment its main is given:
+//   STAND_IN=exit-0          exits with status 0
+//   STAND_IN=read-argv       reads its main's argv[0]
+//   STAND_IN=read-envp       reads its main's envp[0]
+//   STAND_IN="getenv NAME"   calls getenv(3) for NAME
+//   STAND_IN="secure-getenv NAME"
+//                            calls secure_getenv(3) for NAME
+// Its static initialisation calls getenv(3) too, before main.
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/sendfile.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/uio.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+extern char** environ; // NOLINT(readability-redundant-declaration): POSIX declares it nowhere
+
+namespace {
+
+const char* const kAtStart = std::getenv("STAND_IN_AT_START"); // NOLINT(concurrency-mt-unsafe)
+
+void say(int fd, const std::string& text)
+{
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n <= 0) {
+            std::_Exit(2);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+int number(const std::string& text)
+{
+    return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
+}
+
+std::string limit(int resource)
+{
+    rlimit value{};
+    ::getrlimit(resource, &value);
+    return value.rlim_cur == RLIM_INFINITY ? "unlimited" : std::to_string(value.rlim_cur);
+}
+
+[[noreturn]] void flood(int fd)
+{
+    const std::string chunk(65536, 'x');
+    while (::write(fd, chunk.data(), chunk.size()) > 0) {
+    }
+    std::_Exit(1);
+}
+
+using Args = std::vector<std::string>;
+
+int printArgs(const Args& args)
+{
+    std::string text = std::to_string(args.size()) + "\n";
+    for (const std::string& arg : args) {
+        text += arg + "\n";
+    }
+    say(1, text);
+    return 0;
+}
+
+int printSignals(const Args& numbers)
+{
+    sigset_t mask;
+    sigprocmask(SIG_SETMASK, nullptr, &mask);
+    std::string text;
+    for (const std::string& n : numbers) {
+        const int signal = number(n);
+        struct sigaction action = {};
+        sigaction(signal, nullptr, &action);
+        text += n + (sigismember(&mask, signal) == 1 ? " blocked" : " unblocked") +
+                (action.sa_handler == SIG_IGN ? " ignored\n" : " default\n");
+    }
+    say(1, text);
+    return 0;
+}
+
+int printFds()
+{
+    DIR* dir = ::opendir("/proc/self/fd");
+    if (dir == nullptr) {
+        return 3;
+    }
+    std::string text;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != ".." && number(name) != ::dirfd(dir)) {
+            text += name + "\n";
+        }
+    }
+    ::closedir(dir);
+    say(1, text);
+    return 0;
+}
+
+int copyStdin()
+{
+    std::string buffer(4096, '\0');
+    ssize_t n = 0;
+    while ((n = ::read(0, buffer.data(), buffer.size())) > 0) {
+        say(1, buffer.substr(0, static_cast<std::size_t>(n)));
+    }
+    return n == 0 ? 0 : 1;
+}
+
+int printEnvironment()
+{
+    std::string text;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        text += std::string(*entry) + "\n";
+    }
+    say(1, text);
+    return 0;
+}
+
+// Each W in one write(2), an empty one too.
+int writeEach(int fd, const Args& words)
+{
+    for (const std::string& w : words) {
+        if (::write(fd, w.data(), w.size()) != static_cast<ssize_t>(w.size())) {
+            return 2;
+        }
+    }
+    return 0;
+}
+
+// A descriptor that holds text: a pipe's read end, or, with file, a file at
+// its start.
+int holding(const std::string& text, bool file)
+{
+    if (file) {
+        const int fd = static_cast<int>(::syscall(SYS_memfd_create, "stand-in", 0U));
+        return fd >= 0 && ::pwrite(fd, text.data(), text.size(), 0) ==
+                              static_cast<ssize_t>(text.size())
+                   ? fd
+                   : -1;
+    }
+    std::array<int, 2> ends{};
+    if (::pipe(ends.data()) != 0 ||
+        ::write(ends[1], text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+        return -1;
+    }
+    ::close(ends[1]);
+    return ends[0];
+}
+
+// TEXT on fd in one call of the named kind.
+int writeWith(const Args& rest)
+{
+    if (rest.size() != 3) {
+        return 64;
+    }
+    const std::string& call = rest[0];
+    const int fd = number(rest[1]);
+    std::string text = rest[2];
+    iovec part{text.data(), text.size()};
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    const auto size = static_cast<ssize_t>(text.size());
+    ssize_t n = -1;
+    if (call == "write") {
+        n = ::write(fd, text.data(), text.size());
+    } else if (call == "pwrite64") {
+        n = ::pwrite(fd, text.data(), text.size(), 0);
+    } else if (call == "writev") {
+        n = ::writev(fd, &part, 1);
+    } else if (call == "pwritev") {
+        n = ::pwritev(fd, &part, 1, 0);
+    } else if (call == "pwritev2") {
+        n = ::pwritev2(fd, &part, 1, -1, 0);
+    } else if (call == "sendto") {
+        n = ::sendto(fd, text.data(), text.size(), 0, nullptr, 0);
+    } else if (call == "sendmsg") {
+        n = ::sendmsg(fd, &message, 0);
+    } else if (call == "sendmmsg") {
+        mmsghdr messages{message, 0};
+        n = ::sendmmsg(fd, &messages, 1, 0) == 1 ? static_cast<ssize_t>(messages.msg_len) : -1;
+    } else if (call == "vmsplice") {
+        n = ::vmsplice(fd, &part, 1, 0);
+    } else if (call == "sendfile") {
+        n = ::sendfile(fd, holding(text, true), nullptr, text.size());
+    } else if (call == "splice") {
+        n = ::splice(holding(text, false), nullptr, fd, nullptr, text.size(), 0);
+    } else if (call == "tee") {
+        n = ::tee(holding(text, false), fd, text.size(), 0);
+    } else if (call == "copy_file_range") {
+        loff_t from = 0;
+        n = ::copy_file_range(holding(text, true), &from, fd, nullptr, text.size(), 0);
+    } else {
+        return 64;
+    }
+    if (n == size) {
+        return 0;
+    }
+    say(2, "wrote " + std::to_string(n) + ", errno " + std::to_string(n < 0 ? errno : 0) + "\n");
+    return 2;
+}
+
+// Closes fd, then uses it in the named call.
+int afterClose(const Args& rest)
+{
+    if (rest.size() != 2) {
+        return 64;
+    }
+    const int fd = number(rest[0]);
+    const std::string& call = rest[1];
+    const int closed = ::close(fd) == 0 ? 0 : errno;
+    struct stat status {};
+    int result = -1;
+    if (call == "write") {
+        result = static_cast<int>(::write(fd, "x", 1));
+    } else if (call == "fstat") {
+        result = ::fstat(fd, &status);
+    } else if (call == "fcntl") {
+        result = ::fcntl(fd, F_GETFL);
+    } else if (call == "dup") {
+        result = ::dup(fd);
+    } else {
+        return 64;
+    }
+    say(2, "close: " + std::to_string(closed) + ", then " + call + ": " +
+               std::to_string(result < 0 ? errno : 0) + "\n");
+    return 0;
+}
+
+int setFlag(const Args& rest)
+{
+    if (rest.size() != 2) {
+        return 64;
+    }
+    const int fd = number(rest[0]);
+    const int flag = rest[1] == "append" ? O_APPEND : O_NONBLOCK;
+    const int flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && ::fcntl(fd, F_SETFL, flags | flag) == 0 ? 0 : 3;
+}
+
+// Each setting a new terminal has that this changes.
+int changeTerminal(const Args& rest)
+{
+    if (rest.size() != 2) {
+        return 64;
+    }
+    const int fd = number(rest[0]);
+    const std::string& field = rest[1];
+    termios settings{};
+    if (::tcgetattr(fd, &settings) != 0) {
+        return 3;
+    }
+    if (field == "iflag") {
+        settings.c_iflag ^= ICRNL;
+    } else if (field == "oflag") {
+        settings.c_oflag ^= OPOST;
+    } else if (field == "cflag") {
+        settings.c_cflag ^= CSTOPB;
+    } else if (field == "lflag") {
+        settings.c_lflag ^= ECHO;
+    } else if (field == "cc") {
+        settings.c_cc[VINTR] ^= 1;
+    } else if (field == "speed") {
+        const speed_t other = ::cfgetospeed(&settings) == B9600 ? B19200 : B9600;
+        ::cfsetospeed(&settings, other);
+        ::cfsetispeed(&settings, other);
+    } else {
+        return 64;
+    }
+    return ::tcsetattr(fd, TCSANOW, &settings) == 0 ? 0 : 3;
+}
+
+[[noreturn]] int hang()
+{
+    say(1, std::to_string(::getpid()) + "\n");
+    for (;;) {
+        ::pause();
+    }
+}
+
+struct Command {
+    const char* name;
+    int (*run)(const Args& all, const Args& rest);
+};
+
+const Command kCommands[] = {
+    {"args", [](const Args& all, const Args&) { return printArgs(all); }},
+    {"env", [](const Args&, const Args&) { return printEnvironment(); }},
+    {"write-out", [](const Args&, const Args& rest) { return writeEach(1, rest); }},
+    {"write-err", [](const Args&, const Args& rest) { return writeEach(2, rest); }},
+    {"write-with", [](const Args&, const Args& rest) { return writeWith(rest); }},
+    {"exit", [](const Args&, const Args& rest) { return rest.empty() ? 64 : number(rest[0]); }},
+    {"raise",
+     [](const Args&, const Args& rest) { return rest.empty() ? 64 : std::raise(number(rest[0])); }},
+    {"hang", [](const Args&, const Args&) { return hang(); }},
+    {"flood-out", [](const Args&, const Args&) -> int { flood(1); }},
+    {"flood-err", [](const Args&, const Args&) -> int { flood(2); }},
+    {"signals", [](const Args&, const Args& rest) { return printSignals(rest); }},
+    {"limits",
+     [](const Args&, const Args&) {
+         say(1, "fsize " + limit(RLIMIT_FSIZE) + "\nas " + limit(RLIMIT_AS) + "\nstack " +
+                    limit(RLIMIT_STACK) + "\n");
+         return 0;
+     }},
+    {"fds", [](const Args&, const Args&) { return printFds(); }},
+    {"cat", [](const Args&, const Args&) { return copyStdin(); }},
+    {"close",
+     [](const Args&, const Args& rest) {
+         if (rest.empty()) {
+             return 64;
+         }
+         const int fd = number(rest[0]);
+         const int first = ::close(fd) == 0 ? 0 : errno;
+         const int second = ::close(fd) == 0 ? 0 : errno;
+         say(2, "close " + rest[0] + ": " + std::to_string(first) + ", then " +
+                    std::to_string(second) + "\n");
+         return 0;
+     }},
+    {"after-close", [](const Args&, const Args& rest) { return afterClose(rest); }},
+    {"say-out",
+     [](const Args&, const Args& rest) {
+         for (const std::string& text : rest) {
+             say(1, text);
+         }
+         return 0;
+     }},
+    {"say-err",
+     [](const Args&, const Args& rest) {
+         for (const std::string& text : rest) {
+             say(2, text);
+         }
+         return 0;
+     }},
+    {"getenv",
+     [](const Args&, const Args& rest) {
+         for (const std::string& name : rest) {
+             const char* value = std::getenv(name.c_str()); // NOLINT(concurrency-mt-unsafe)
+             static_cast<void>(value);
+         }
+         return 0;
+     }},
+    {"secure-getenv",
+     [](const Args&, const Args& rest) {
+         for (const std::string& name : rest) {
+             const char* value = ::secure_getenv(name.c_str());
+             static_cast<void>(value);
+         }
+         return 0;
+     }},
+    {"sleep",
+     [](const Args&, const Args&) {
+         const timespec millisecond{0, 1000000};
+         return ::nanosleep(&millisecond, nullptr) == 0 ? 0 : 3;
+     }},
+    {"set-flag", [](const Args&, const Args& rest) { return setFlag(rest); }},
+    {"tty", [](const Args&, const Args& rest) { return changeTerminal(rest); }},
+    {"open",
+     [](const Args&, const Args& rest) {
+         return rest.size() == 1 && ::open(rest[0].c_str(), O_RDONLY) >= 0 ? 0 : 3;
+     }},
+    {"rename",
+     [](const Args&, const Args& rest) {
+         return rest.size() == 2 && std::rename(rest[0].c_str(), rest[1].c_str()) == 0 ? 0 : 3;
+     }},
+    {"socket",
+     [](const Args&, const Args&) { return ::socket(AF_UNIX, SOCK_STREAM, 0) >= 0 ? 0 : 3; }},
+    {"fstat",
+     [](const Args&, const Args& rest) {
+         struct stat status {};
+         return rest.size() == 1 && ::fstat(number(rest[0]), &status) == 0 ? 0 : 3;
+     }},
+    {"pid",
+     [](const Args&, const Args&) {
+         say(1, std::to_string(::getpid()) + "\n");
+         return 0;
+     }},
+    {"touch",
+     [](const Args&, const Args& rest) {
+         return rest.size() == 1 && ::open(rest[0].c_str(), O_WRONLY | O_CREAT, 0600) >= 0 ? 0 : 3;
+     }},
+};
+
+// As STAND_IN says, or nothing where it names no such thing.
+int asTheEnvironmentSays(const std::string& what, char** argv, char** envp)
+{
+    if (what == "exit-0") {
+        return 0;
+    }
+    const std::size_t space = what.find(' ');
+    const std::string verb = what.substr(0, space);
+    const std::string name = space == std::string::npos ? "" : what.substr(space + 1);
+    if (verb == "getenv") {
+        static_cast<void>(std::getenv(name.c_str())); // NOLINT(concurrency-mt-unsafe)
+        return 0;
+    }
+    if (verb == "secure-getenv") {
+        static_cast<void>(::secure_getenv(name.c_str()));
+        return 0;
+    }
+    // volatile: the read must happen, though nothing uses what it reads.
+    const volatile char* first = nullptr;
+    if (what == "read-argv") {
+        first = argv[0];
+    } else if (what == "read-envp") {
+        first = envp[0];
+    } else {
+        return 64;
+    }
+    return first == nullptr ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv, char** envp)
+{
+    static_cast<void>(kAtStart);
+    if (const char* what = std::getenv("STAND_IN");
+        what != nullptr) { // NOLINT(concurrency-mt-unsafe)
+        return asTheEnvironmentSays(what, argv, envp);
+    }
+    const Args all(argv, argv + argc);
+    const std::string command = all.size() > 1 ? all[1] : "args";
+    const Args rest(all.begin() + (all.size() > 1 ? 2 : 0), all.end());
+    for (const Command& known : kCommands) {
+        if (command == known.name) {
+            return known.run(all, rest);
+        }
+    }
+    say(2, "stand_in: unknown command: " + command + "\n");
+    return 64;
+}
