@@ -57,11 +57,6 @@ struct Message {
     harness::Needs needs;
 };
 
-const std::vector<Message> kMessages = {
-    {"WriteError", writeErrorRun, writeError(ENOSPC), {}},
-    {"OutOfMemory", outOfMemoryRun, std::string(kOutOfMemory), {&cases::kBuiltProgram}},
-};
-
 class EachMessage : public testing::TestWithParam<Message> {};
 
 // A write on stderr that comes up short, as on a pipe with little room, and a
@@ -90,7 +85,12 @@ TEST_P(EachMessage, EndsWhereAWriteWritesNothing)
     EXPECT_THAT(child.run(), AllOf(endedAs(exitedWith(1)), harness::stderrWrites(ElementsAre())));
 }
 
-INSTANTIATE_TEST_SUITE_P(Diagnostics, EachMessage, testing::ValuesIn(kMessages), harness::rowName);
+INSTANTIATE_TEST_SUITE_P(
+    Diagnostics, EachMessage,
+    testing::Values(
+        Message{"WriteError", writeErrorRun, writeError(ENOSPC), {}},
+        Message{"OutOfMemory", outOfMemoryRun, std::string(kOutOfMemory), {&cases::kBuiltProgram}}),
+    harness::rowName);
 
 // stderr is the open file that stdout is, as 2>&1 makes it, and stdout's
 // write or close fails: the message arrives there all the same, after what

@@ -329,13 +329,22 @@ struct Disposition {
     harness::Needs needs;
 };
 
-const std::array<Disposition, 3> kDispositions = {{
-    {"Ignored", [](harness::Child& child, int signal) { child.ignored = {signal}; }, {}},
-    {"Blocked", [](harness::Child& child, int signal) { child.blocked = {signal}; }, {}},
-    {"FirstProcessOfAPidNamespace",
-     [](harness::Child& child, int) { child.launcher = harness::kPidNamespaceLauncher; },
-     {&cases::kNoLauncher, &harness::kPidNamespace}},
-}};
+void ignore(harness::Child& child, int signal)
+{
+    child.ignored = {signal};
+}
+
+void block(harness::Child& child, int signal)
+{
+    child.blocked = {signal};
+}
+
+// A launcher of the cases', such as valgrind, runs in the namespace.
+void beFirstOfAPidNamespace(harness::Child& child, int /*signal*/)
+{
+    child.launcher.insert(child.launcher.begin(), harness::kPidNamespaceLauncher.begin(),
+                          harness::kPidNamespaceLauncher.end());
+}
 
 class ASignalIgnoredOrBlocked : public testing::TestWithParam<std::tuple<SignalCase, Disposition>> {
 };
@@ -354,7 +363,11 @@ TEST_P(ASignalIgnoredOrBlocked, LeavesTheWriteErrorToReport)
 
 INSTANTIATE_TEST_SUITE_P(ExitStatus, ASignalIgnoredOrBlocked,
                          testing::Combine(testing::ValuesIn(kCases),
-                                          testing::ValuesIn(kDispositions)),
+                                          testing::Values(Disposition{"Ignored", ignore, {}},
+                                                          Disposition{"Blocked", block, {}},
+                                                          Disposition{"FirstProcessOfAPidNamespace",
+                                                                      beFirstOfAPidNamespace,
+                                                                      {&harness::kPidNamespace}})),
                          harness::rowName);
 
 } // namespace

@@ -20,7 +20,6 @@ namespace {
 
 using cases::kOutOfMemory;
 using harness::Result;
-using testing::AllOf;
 
 // The kernel places the stack at random, so that a run too deep for its
 // stack dies in some runs and not in others: each limit is tried this many

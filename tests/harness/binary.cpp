@@ -33,7 +33,7 @@ struct Image {
     }
 
     // The entry of type T at offset, or a throw where it lies outside.
-    template <class T> T at(std::uint64_t offset) const
+    template <class T> [[nodiscard]] T at(std::uint64_t offset) const
     {
         if (offset > bytes.size() || bytes.size() - offset < sizeof(T)) {
             throw std::runtime_error("an ELF file's table runs past its end");

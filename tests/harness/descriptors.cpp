@@ -143,7 +143,7 @@ std::string contents(const std::string& directory)
     }
     std::string listing;
     for (const auto& [name, what] : entries) {
-        listing += name + ": " + what + "\n";
+        listing.append(name).append(": ").append(what).append("\n");
     }
     return listing;
 }

@@ -270,6 +270,7 @@ struct Run {
         int control;
     };
 
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters): named for the streams they are
     Run(const Child& c, Sink::State& o, Sink::State& e, supervision::Supervisor& s)
         : child(c), out(o), err(e), supervisor(s)
     {
@@ -288,25 +289,26 @@ struct Run {
 
     static Sink::State& state(const Sink& sink) { return *sink.state_; }
 
-    // The descriptor the child gets for sink, or -1 for none.
-    static int forChild(const Sink::State& sink, const Sink::State& out)
+    // The descriptor of a sink that is not stdout's, or -1 for none.
+    static int descriptor(const Sink::State& sink)
     {
-        switch (sink.kind) {
-        case Kind::Given:
-            return sink.given;
-        case Kind::AsStdout:
-            return forChild(out, out);
-        default:
-            return sink.child.get();
-        }
+        return sink.kind == Kind::Given ? sink.given : sink.child.get();
+    }
+
+    // The descriptor the child gets for its stdout, or -1 for none.
+    [[nodiscard]] int forStdout() const { return descriptor(out); }
+    // The same for its stderr.
+    [[nodiscard]] int forStderr() const
+    {
+        return err.kind == Kind::AsStdout ? descriptor(out) : descriptor(err);
     }
 
     // How stdin, stdout and stderr stand, as this process sees them through
     // the descriptors it holds.
     [[nodiscard]] std::array<Snapshot, 3> snapshots() const
     {
-        return {snapshot(child.in), snapshot(forChild(out, out)),
-                snapshot(err.kind == Kind::AsStdout ? -1 : forChild(err, out))};
+        return {snapshot(child.in), snapshot(forStdout()),
+                snapshot(err.kind == Kind::AsStdout ? -1 : forStderr())};
     }
 
     static int readEnd(const Sink::State& sink) { return sink.reading ? sink.parent.get() : -1; }
@@ -325,6 +327,7 @@ struct Run {
     static void finish(Sink::State& sink);
 };
 
+// NOLINTNEXTLINE(readability-make-member-function-const): a run uses up its sinks
 Result Child::run()
 {
     return Run::of(*this);
@@ -360,8 +363,10 @@ Result Run::of(const Child& child)
     supervision::Plan plan{child.refused,      child.shortWrite,  Fd(),
                            child.failingClose, child.watchWrites, child.watchFiles};
     if (child.shortWrite) {
-        const Sink::State& sink = child.shortWrite->fd == STDOUT_FILENO ? outState : errState;
-        plan.stream = Fd(aboveTheStreams(Run::forChild(sink, outState)));
+        // Where stderr is stdout, a cut of either is written on stdout.
+        const bool onStdout =
+            child.shortWrite->fd == STDOUT_FILENO || errState.kind == Sink::State::Kind::AsStdout;
+        plan.stream = Fd(aboveTheStreams(Run::descriptor(onStdout ? outState : errState)));
     }
     supervision::Supervisor supervisor(std::move(plan));
     Run run(child, outState, errState, supervisor);
@@ -456,7 +461,7 @@ bool Run::closeOthers(int from)
 // descriptor: 0 to 2, and kLauncherLog.
 bool Run::setStreams(int log) const
 {
-    const std::array<int, 4> streams = {child.in, forChild(out, out), forChild(err, out), log};
+    const std::array<int, 4> streams = {child.in, forStdout(), forStderr(), log};
     // Each moves out of the way first, so that no dup2 below overwrites one
     // that is still to come.
     std::array<int, 4> moved = {-1, -1, -1, -1};

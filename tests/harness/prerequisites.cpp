@@ -105,4 +105,12 @@ Unmet unmet(const Needs& needs)
     return {};
 }
 
+std::string skipping(const Unmet& unmet, const char* file, int line)
+{
+    if (!unmet.expected) {
+        ADD_FAILURE_AT(file, line) << unmet.reason << "; WORDLIST_EXPECTED_SKIPS does not list it";
+    }
+    return unmet.reason;
+}
+
 } // namespace harness

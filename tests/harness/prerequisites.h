@@ -74,6 +74,10 @@ struct Unmet {
 
 Unmet unmet(const Needs& needs);
 
+// The reason a case skips for, where unmet: and where that is not expected, a
+// failure of the case at file and line too, which a skip does not undo.
+std::string skipping(const Unmet& unmet, const char* file, int line);
+
 namespace detail {
 inline void add(Needs& all, const Prerequisite& prerequisite)
 {

@@ -448,6 +448,7 @@ const Command kCommands[] = {
 };
 
 // As STAND_IN says, or nothing where it names no such thing.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters): main's own
 int asTheEnvironmentSays(const std::string& what, char** argv, char** envp)
 {
     if (what == "exit-0") {

@@ -37,6 +37,14 @@ namespace {
 using calls::Bytes;
 using calls::kNone;
 
+// The call's argument at, one of its six.
+std::uint64_t argument(const seccomp_data& call, unsigned at)
+{
+    return std::array<std::uint64_t, 6>{call.args[0], call.args[1], call.args[2],
+                                        call.args[3], call.args[4], call.args[5]}
+        .at(at);
+}
+
 // --- The filter --------------------------------------------------------------
 
 // What a filter does with one call: with argument, only where the argument
@@ -197,6 +205,7 @@ template <class T> std::optional<T> readValue(pid_t pid, std::uint64_t address)
 // The string that ends at the first NUL at address in process pid, up to
 // PATH_MAX bytes; each read stays within a page, as the string may end just
 // before an unmapped one.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::optional<std::string> readString(pid_t pid, std::uint64_t address)
 {
     constexpr std::uint64_t page = 4096;
@@ -261,14 +270,14 @@ bool usesDescriptor(pid_t pid, const seccomp_data& call, int fd)
     return std::any_of(calls::descriptorUses().begin(), calls::descriptorUses().end(),
                        [&](const calls::DescriptorUse& use) {
                            if (use.call != static_cast<long>(call.nr) ||
-                               call.args[use.at] != static_cast<std::uint64_t>(fd)) {
+                               argument(call, use.at) != static_cast<std::uint64_t>(fd)) {
                                return false;
                            }
-                           if (use.pathAt == kNone || call.args[use.pathAt] == 0) {
+                           if (use.pathAt == kNone || argument(call, use.pathAt) == 0) {
                                return true;
                            }
                            const std::optional<std::string> path =
-                               readString(pid, call.args[use.pathAt]);
+                               readString(pid, argument(call, use.pathAt));
                            return !path || path->empty() || path->front() != '/';
                        });
 }
@@ -301,7 +310,7 @@ std::vector<std::string> written(pid_t pid, const seccomp_data& call, const call
     }
     case Bytes::Elsewhere:
         return {std::string("<") + kind.name + " of up to " +
-                std::to_string(call.args[kind.sizeAt]) + " bytes from a descriptor>"};
+                std::to_string(argument(call, kind.sizeAt)) + " bytes from a descriptor>"};
     }
     return {bytes ? *bytes : std::string("<unreadable bytes of ") + kind.name + ">"};
 }
@@ -313,10 +322,10 @@ std::string fileCallOf(pid_t pid, const seccomp_data& call, const calls::FileCal
     std::string said = kind.name;
     bool named = kind.pathAt == kNone;
     for (const unsigned at : {kind.pathAt, kind.otherPathAt}) {
-        if (at == kNone || call.args[at] == 0) {
+        if (at == kNone || argument(call, at) == 0) {
             continue;
         }
-        const std::optional<std::string> path = readString(pid, call.args[at]);
+        const std::optional<std::string> path = readString(pid, argument(call, at));
         named = named || !path || !path->empty();
         said += " " + (path ? *path : std::string("<unreadable path>"));
     }
@@ -343,7 +352,7 @@ struct Supervisor::State {
     {
         for (const Refusal& r : plan.refused) {
             if (r.error != kKill && r.call == static_cast<long>(call.nr) &&
-                (!r.argument || *r.argument == call.args[r.at])) {
+                (!r.argument || *r.argument == argument(call, r.at))) {
                 return r.error;
             }
         }
@@ -354,7 +363,7 @@ struct Supervisor::State {
     {
         const auto nr = static_cast<long>(call.nr);
         if (const calls::Write* kind = calls::write(nr); kind != nullptr && plan.watchWrites) {
-            const std::uint64_t fd = call.args[kind->fdAt];
+            const std::uint64_t fd = argument(call, kind->fdAt);
             if (fd == STDOUT_FILENO || fd == STDERR_FILENO) {
                 std::vector<std::string>& attempts =
                     fd == STDOUT_FILENO ? seen.outAttempts : seen.errAttempts;
@@ -380,7 +389,7 @@ struct Supervisor::State {
         const std::size_t room = plan.shortWrite->room;
         const calls::Write* kind = calls::write(static_cast<long>(call.nr));
         if (wasCut || kind == nullptr ||
-            call.args[kind->fdAt] != static_cast<std::uint64_t>(plan.shortWrite->fd)) {
+            argument(call, kind->fdAt) != static_cast<std::uint64_t>(plan.shortWrite->fd)) {
             return nullptr;
         }
         if (kind->bytes == Bytes::Messages || kind->bytes == Bytes::Elsewhere) {

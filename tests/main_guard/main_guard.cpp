@@ -58,7 +58,11 @@ int startMain(int argc, char** /*argv*/, char** /*envp*/)
     }
     inMain = true;
     show({"main\n"});
-    return programMain(argc, unreadable.data(), unreadable.data());
+    const int status = programMain(argc, unreadable.data(), unreadable.data());
+    // What runs at exit may read every page of the program's, as
+    // LeakSanitizer does.
+    ::mprotect(unreadable.data(), kPage, PROT_READ | PROT_WRITE);
+    return status;
 }
 
 template <class Function> Function next(const char* name)

@@ -41,6 +41,13 @@ harness::Child guardedAsTheEnvironmentSays(const std::string& what)
 {
     harness::Child child = guarded({});
     child.env.push_back("STAND_IN=" + what);
+    // AddressSanitizer, where the tests have it, would catch the SIGSEGV and
+    // exit with 1.
+    for (std::string& variable : child.env) {
+        if (variable.rfind("ASAN_OPTIONS=", 0) == 0) {
+            variable += ":handle_segv=0";
+        }
+    }
     return child;
 }
 

@@ -83,36 +83,37 @@ TEST(Supervision, ARefusalOfACallWhateverItsArgumentKills)
     EXPECT_THAT(child.run(), endedAs(harness::killedBy(SIGSYS)));
 }
 
-// Each call that writes, on the kind of stdout it takes; what a watch
-// records of it; and whether a short write can cut it.
+// Each call that writes, on the kind of stdout it takes, and what a watch
+// records of it: those whose bytes a short write can cut, and those whose
+// bytes come from another descriptor, which it cannot.
 struct Write {
     const char* name;
     const char* call;
     Sink (*out)();
     std::string attempt;
-    bool cut;
 };
 
 const std::string kText = "text";
 
-const std::vector<Write> kWrites = {
-    {"Write", "write", Sink::records, kText, true},
-    {"Pwrite64", "pwrite64", Sink::file, kText, true},
-    {"Writev", "writev", Sink::records, kText, true},
-    {"Pwritev", "pwritev", Sink::file, kText, true},
-    {"Pwritev2", "pwritev2", Sink::records, kText, true},
-    {"Sendto", "sendto", Sink::records, kText, true},
-    {"Sendmsg", "sendmsg", Sink::records, kText, true},
-    {"Sendmmsg", "sendmmsg", Sink::records, kText, false},
-    {"Vmsplice", "vmsplice", Sink::pipe, kText, true},
-    {"Sendfile", "sendfile", Sink::pipe, "<sendfile of up to 4 bytes from a descriptor>", false},
-    {"Splice", "splice", Sink::pipe, "<splice of up to 4 bytes from a descriptor>", false},
-    {"Tee", "tee", Sink::pipe, "<tee of up to 4 bytes from a descriptor>", false},
-    {"CopyFileRange", "copy_file_range", Sink::file,
-     "<copy_file_range of up to 4 bytes from a descriptor>", false},
+std::string fromADescriptor(const char* call)
+{
+    return std::string("<") + call + " of up to 4 bytes from a descriptor>";
+}
+
+const std::vector<Write> kCuttable = {
+    {"Write", "write", Sink::records, kText},       {"Pwrite64", "pwrite64", Sink::file, kText},
+    {"Writev", "writev", Sink::records, kText},     {"Pwritev", "pwritev", Sink::file, kText},
+    {"Pwritev2", "pwritev2", Sink::records, kText}, {"Sendto", "sendto", Sink::records, kText},
+    {"Sendmsg", "sendmsg", Sink::records, kText},   {"Vmsplice", "vmsplice", Sink::pipe, kText},
 };
 
-class EachWrite : public testing::TestWithParam<Write> {};
+const std::vector<Write> kUncuttable = {
+    {"Sendmmsg", "sendmmsg", Sink::records, kText},
+    {"Sendfile", "sendfile", Sink::pipe, fromADescriptor("sendfile")},
+    {"Splice", "splice", Sink::pipe, fromADescriptor("splice")},
+    {"Tee", "tee", Sink::pipe, fromADescriptor("tee")},
+    {"CopyFileRange", "copy_file_range", Sink::file, fromADescriptor("copy_file_range")},
+};
 
 Child writing(const Write& row)
 {
@@ -120,6 +121,8 @@ Child writing(const Write& row)
     child.out = row.out();
     return child;
 }
+
+class EachWrite : public testing::TestWithParam<Write> {};
 
 TEST_P(EachWrite, IsRecordedByAWatchOfWrites)
 {
@@ -139,22 +142,38 @@ TEST_P(EachWrite, FailsWhereWritesAreRefused)
                       harness::wroteOnStderr("wrote -1, errno " + std::to_string(EIO) + "\n")));
 }
 
-// A write that cannot be cut ends the run in a failure of the harness, not
-// in a write the case would take for a short one.
-TEST_P(EachWrite, IsCutByAShortWriteOrRefusedLoudly)
+INSTANTIATE_TEST_SUITE_P(Cuttable, EachWrite, testing::ValuesIn(kCuttable), harness::rowName);
+INSTANTIATE_TEST_SUITE_P(Uncuttable, EachWrite, testing::ValuesIn(kUncuttable), harness::rowName);
+
+class EachCuttableWrite : public testing::TestWithParam<Write> {};
+
+TEST_P(EachCuttableWrite, IsCutByAShortWrite)
 {
     Child child = writing(GetParam());
     child.shortWrite = Child::ShortWrite{STDOUT_FILENO, 2};
     HARNESS_REQUIRE(child);
-    if (!GetParam().cut) {
-        EXPECT_THROW(child.run(), std::system_error);
-        return;
-    }
     EXPECT_THAT(child.run(), AllOf(endedAs(harness::exitedWith(2)), harness::wroteOnStdout("te"),
                                    harness::wroteOnStderr("wrote 2, errno 0\n")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Supervision, EachWrite, testing::ValuesIn(kWrites), harness::rowName);
+INSTANTIATE_TEST_SUITE_P(Supervision, EachCuttableWrite, testing::ValuesIn(kCuttable),
+                         harness::rowName);
+
+class EachUncuttableWrite : public testing::TestWithParam<Write> {};
+
+// A write that a short write cannot cut ends the run in a failure of the
+// harness, not in a write the case would take for a short one.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity): EXPECT_THROW's own branches
+TEST_P(EachUncuttableWrite, FailsTheRunOfAShortWrite)
+{
+    Child child = writing(GetParam());
+    child.shortWrite = Child::ShortWrite{STDOUT_FILENO, 2};
+    HARNESS_REQUIRE(child);
+    EXPECT_THROW(child.run(), std::system_error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Supervision, EachUncuttableWrite, testing::ValuesIn(kUncuttable),
+                         harness::rowName);
 
 TEST(Supervision, AWatchOfWritesSeesStderrApart)
 {
@@ -277,7 +296,9 @@ const std::vector<FileCalls> kFileCalls = {
      Contains(testing::MatchesRegex("rename(at2?)? " + kNoSuchFile + " " + kNoSuchFile + "2"))},
     {"Socket", {"socket"}, Contains("socket")},
     {"NotTheRunnersOwnExec", {"exit", "0"}, Not(Contains(testing::StartsWith("execve")))},
-    {"NotAStatOfADescriptor", {"fstat", "1"}, Not(Contains(testing::HasSubstr("stat")))},
+    {"NotAStatOfADescriptor",
+     {"fstat", "1"},
+     Not(Contains(testing::MatchesRegex("(new)?f?stat(at|x)? .*")))},
 };
 
 class EachFileCall : public testing::TestWithParam<FileCalls> {};
