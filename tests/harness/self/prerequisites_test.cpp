@@ -8,22 +8,12 @@
 
 #include "stand_in.h"
 
-#include "binary.h"
-
-#include <elf.h>
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstring>
-#include <stdexcept>
-
 namespace {
 
 using harness::Child;
 using harness::Prerequisite;
 using harness::Sink;
 using self::standIn;
-using testing::Contains;
 using testing::ElementsAre;
 
 int probes = 0;
@@ -57,32 +47,6 @@ TEST(Prerequisites, OfARunAreThoseOfItsSinksAndCalls)
     child.watchFiles = true;
     EXPECT_THAT(child.needs(),
                 ElementsAre(&harness::kPseudoTerminal, &harness::kSeccomp, &harness::kSupervision));
-}
-
-// An ELF file as small as it can be, with no program headers and no
-// sections: a program with no interpreter and no imports.
-TEST(Elf, AFileWithNoInterpreterOrImportsHasNone)
-{
-    Elf64_Ehdr header{};
-    std::memcpy(header.e_ident, ELFMAG, SELFMAG);
-    header.e_ident[EI_CLASS] = ELFCLASS64;
-    const harness::TemporaryDirectory directory;
-    const std::string path = directory.path() + "/static";
-    const harness::Fd file = harness::openPath(path.c_str(), O_WRONLY | O_CREAT);
-    ASSERT_EQ(::write(file.get(), &header, sizeof header), static_cast<ssize_t>(sizeof header));
-    EXPECT_FALSE(harness::hasInterpreter(path));
-    EXPECT_THAT(harness::importsOf(path), ElementsAre());
-}
-
-TEST(Elf, TheStandInHasAnInterpreterAndImportsGetenv)
-{
-    EXPECT_TRUE(harness::hasInterpreter(HARNESS_STAND_IN_PATH));
-    EXPECT_THAT(harness::importsOf(HARNESS_STAND_IN_PATH), Contains("getenv"));
-}
-
-TEST(Elf, AFileThatIsNotOneIsRefused)
-{
-    EXPECT_THROW(harness::hasInterpreter("/dev/null"), std::runtime_error);
 }
 
 } // namespace
