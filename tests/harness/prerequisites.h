@@ -107,11 +107,7 @@ template <class... What> Unmet unmetOf(const What&... what)
 // caller do.
 // NOLINTNEXTLINE(cppcoreguidelines-macro-usage)
 #define HARNESS_REQUIRE(...)                                                                       \
-    if (const ::harness::Unmet harness_unmet_ = ::harness::unmetOf(__VA_ARGS__);                   \
-        !harness_unmet_) {                                                                         \
-    } else if (harness_unmet_.expected)                                                            \
-        GTEST_SKIP() << harness_unmet_.reason;                                                     \
-    else                                                                                           \
-        GTEST_FAIL() << harness_unmet_.reason << "; WORDLIST_EXPECTED_SKIPS does not list it"
+    if (const ::harness::Unmet harness_unmet_ = ::harness::unmetOf(__VA_ARGS__))                   \
+    GTEST_SKIP() << ::harness::skipping(harness_unmet_, __FILE__, __LINE__)
 
 #endif

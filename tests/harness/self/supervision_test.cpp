@@ -163,7 +163,6 @@ class EachUncuttableWrite : public testing::TestWithParam<Write> {};
 
 // A write that a short write cannot cut ends the run in a failure of the
 // harness, not in a write the case would take for a short one.
-// NOLINTNEXTLINE(readability-function-cognitive-complexity): EXPECT_THROW's own branches
 TEST_P(EachUncuttableWrite, FailsTheRunOfAShortWrite)
 {
     Child child = writing(GetParam());
