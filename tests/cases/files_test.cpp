@@ -14,17 +14,16 @@ namespace {
 
 using cases::wordlist;
 using testing::AllOf;
-using testing::AnyOf;
 using testing::Each;
-using testing::Eq;
 using testing::MatchesRegex;
 
-// What FILES names: the dynamic loader's cache and its check for a file of
-// libraries to preload, the shared libraries it opens, and the link a
-// static build's start-up reads.
-const testing::Matcher<const std::string&> kWhatFilesNames =
-    AnyOf(Eq("access /etc/ld.so.preload"), Eq("openat /etc/ld.so.cache"),
-          MatchesRegex("openat /.*/lib[^/]*\\.so[.0-9]*"), Eq("readlink /proc/self/exe"));
+// What FILES names, by whichever call that looks at a file or opens it for
+// reading the C library makes: the dynamic loader's cache and its check for
+// a file of libraries to preload, the shared libraries it opens, and the link
+// a static build's start-up reads.
+const testing::Matcher<const std::string&> kWhatFilesNames = MatchesRegex(
+    "(access|faccessat2?|open|openat2?|readlink|readlinkat|stat|newfstatat|statx) "
+    "(/etc/ld\\.so\\.preload|/etc/ld\\.so\\.cache|/proc/self/exe|/.*/lib[^/]*\\.so[.0-9]*)");
 
 // A launcher runs programs and opens files of its own, and so does a
 // sanitizer's runtime.

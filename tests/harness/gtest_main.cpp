@@ -32,11 +32,14 @@ class DefusingPrinter : public testing::TestEventListener {
 public:
     explicit DefusingPrinter(testing::TestEventListener* printer) : printer_(printer) {}
 
+    // A failure in no file, as of an exception that a test throws, has a null
+    // file name, which GoogleTest from 1.15 on does not take back.
     void OnTestPartResult(const testing::TestPartResult& part) override
     {
         const std::string message = defused(part.message());
-        printer_->OnTestPartResult(testing::TestPartResult(part.type(), part.file_name(),
-                                                           part.line_number(), message.c_str()));
+        const char* file = part.file_name() != nullptr ? part.file_name() : "";
+        printer_->OnTestPartResult(
+            testing::TestPartResult(part.type(), file, part.line_number(), message.c_str()));
     }
 
     void OnTestProgramStart(const testing::UnitTest& unit) override
