@@ -20,6 +20,8 @@ source=$(cd "$1" && pwd -P)
 work=$2
 check=$3
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=cmake/checks.sh
+source "$here/../cmake/checks.sh"
 plain=$work/plain
 hostile=$work/hostile
 dist=$plain/build/dist
@@ -37,13 +39,10 @@ fail() {
 
 # Without git there is no release to check: every check says so, the
 # releases' too, rather than pass or fail on what is not its claim.
-if ! command -v git >/dev/null; then
-    echo "SKIPPED: needs git, which is not installed"
-    exit 0
-elif [[ $(git -C "$source" rev-parse --show-toplevel 2>/dev/null || true) != "$source" ]]; then
-    echo "SKIPPED: needs a git checkout of the project; $source is none"
-    exit 0
-fi
+command -v git >/dev/null || unmet git "git is not installed"
+top=$(git -C "$source" rev-parse --show-toplevel 2>&1) || true
+[[ $top == "$source" ]] ||
+    unmet git-checkout "$source is not the top of a git work tree: $top"
 
 releases() {
     local settings=$work/hostile-settings

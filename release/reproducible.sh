@@ -19,6 +19,8 @@ usage="usage: release/reproducible.sh builds SOURCE WORK GENERATOR
        release/reproducible.sh CHECK WORK [BUILD]"
 (($# >= 2)) || { echo "$usage" >&2; exit 2; }
 check=$1
+# shellcheck source=cmake/checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../cmake/checks.sh"
 # Written last by builds: every build is there.
 made=built
 
@@ -84,10 +86,8 @@ sources() {
 }
 
 need_debugedit() {
-    if ! command -v debugedit >/dev/null; then
-        echo "SKIPPED: needs debugedit (Debian: debugedit)"
-        exit 0
-    fi
+    command -v debugedit >/dev/null ||
+        unmet debugedit "debugedit is not installed (Debian: debugedit)"
 }
 
 # Without the prefix map, the debug information names the sources by their
