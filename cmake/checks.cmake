@@ -5,9 +5,9 @@
 # WORDLIST_CHECKS turns on. Every check has the label check, and labels for
 # what it needs beyond the build, from this list:
 #   git              git, and a git checkout of the project
-#   root             root, for a mount namespace
+#   mount-namespace  a mount namespace of its own, in which to mount a tmpfs
 #   minutes          minutes rather than seconds
-set(wordlist_check_labels git root minutes)
+set(wordlist_check_labels git mount-namespace minutes)
 #
 # A check that cannot run here says why as the last line it prints, and
 # exits 0:
