@@ -62,6 +62,28 @@ function(wordlist_check name)
   endif()
 endfunction()
 
+# wordlist_claims(SCRIPT [PREFIX PREFIX] [LABELS LABEL...] [REQUIRES FIXTURE]
+#                 [ARGS ARG...]): a check for each claim that SCRIPT --list
+# prints, a line each: the check PREFIX and CLAIM, which runs SCRIPT ARG...
+# CLAIM. A claim added to the script is a check at the next configure, which
+# a change to the script brings about.
+function(wordlist_claims script)
+  cmake_parse_arguments(PARSE_ARGV 1 claims "" "PREFIX;REQUIRES" "LABELS;ARGS")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${script})
+  execute_process(COMMAND ${script} --list RESULT_VARIABLE status
+                  OUTPUT_VARIABLE listed ERROR_VARIABLE error)
+  if(NOT status EQUAL 0 OR NOT listed MATCHES "^([A-Za-z0-9/-]+\n)+$")
+    message(FATAL_ERROR "${script} --list lists no claims, a line each (exit status "
+                        "${status}):\n${listed}${error}")
+  endif()
+  string(REGEX REPLACE "\n$" "" listed "${listed}")
+  string(REPLACE "\n" ";" listed "${listed}")
+  foreach(claim IN LISTS listed)
+    wordlist_check(${claims_PREFIX}${claim} LABELS ${claims_LABELS} REQUIRES ${claims_REQUIRES}
+      COMMAND ${script} ${claims_ARGS} ${claim})
+  endforeach()
+endfunction()
+
 # wordlist_runcmake(NAME DIR [LABELS LABEL...]): the check NAME, whose cases
 # DIR/RunCMakeTest.cmake runs with tests/runcmake/RunCMake.cmake.
 function(wordlist_runcmake name dir)
