@@ -21,7 +21,9 @@ set(wordlist_check_labels git mount-namespace minutes)
 # be unmet there, separated by spaces: a check or case that cannot run for
 # want of another fails instead, and says so.
 #
-# Each check runs with the environment variable WORDLIST_CHECK, its name.
+# Each check runs with the environment variables WORDLIST_CHECK, its name,
+# and WORDLIST_CONFIG, the configuration CTest was given, or the build type
+# of a build that has one.
 
 # The command a check runs under: the check's messages and its output, in
 # one stream, so that the last line it prints is the last CTest reads; and
@@ -52,7 +54,7 @@ function(wordlist_check name)
   set_tests_properties(${name} PROPERTIES
     LABELS "check;${check_LABELS}"
     SKIP_REGULAR_EXPRESSION "(^|\n)SKIPPED: needs [a-z0-9-]+: [^\n]*\n*$"
-    ENVIRONMENT "WORDLIST_CHECK=${name}"
+    ENVIRONMENT "WORDLIST_CHECK=${name};WORDLIST_CONFIG=$<CONFIG>"
     TIMEOUT 3600)
   if(check_SETUP)
     set_tests_properties(${name} PROPERTIES FIXTURES_SETUP ${check_SETUP})

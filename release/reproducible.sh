@@ -4,7 +4,7 @@
 
 # The checks of the program built at two paths, a CTest test each. The
 # first, builds, copies SOURCE twice below WORK and makes each of these
-# builds at each copy, the plain ones with GENERATOR:
+# builds at each copy, the plain ones with GENERATOR, and installs it:
 #   Release         the plain build in Release
 #   RelWithDebInfo  in RelWithDebInfo, with WORDLIST_PREFIX_MAP
 #   LTO             the same, with link-time optimisation
@@ -49,15 +49,13 @@ configure() {
     esac
 }
 
-# binary COPY BUILD: prints the path of BUILD's wordlist in COPY.
+# binary COPY BUILD: prints the path of BUILD's installed wordlist in COPY.
 binary() {
-    local directory=$2
-    [[ $2 != release-preset ]] || directory=release
-    echo "$1/build/$directory/wordlist"
+    echo "$1/installed/$2/bin/wordlist"
 }
 
 builds() {
-    local source=$1 copy build
+    local source=$1 copy build directory type
     rm -rf "$work"
     for copy in "${copies[@]}"; do
         mkdir -p "$copy"
@@ -65,7 +63,16 @@ builds() {
             tar -xf - -C "$copy"
         for build in "${reproducible[@]}" unmapped; do
             configure "$copy" "$build" >/dev/null
-            cmake --build "$(dirname "$(binary "$copy" "$build")")" >/dev/null
+            # A multi-config generator builds the build type it is given
+            # here; the others, the one they were configured with.
+            directory=$copy/build/$build type=RelWithDebInfo
+            case $build in
+                Release) type=Release ;;
+                release-preset) directory=$copy/build/release type=Release ;;
+            esac
+            cmake --build "$directory" --config "$type" >/dev/null
+            cmake --install "$directory" --config "$type" --prefix "$copy/installed/$build" \
+                >/dev/null
         done
     done
     touch "$work/$made"

@@ -16,7 +16,9 @@
 # folds them at 80 columns.
 #
 # The script is given:
-#   RunCMake_BINARY_DIR   a directory of its own for the cases' files
+#   RunCMake_BINARY_DIR   a directory of its own for the cases' files, in
+#                         which each configuration that CTest runs, named
+#                         by WORDLIST_CONFIG in the environment, has its own
 #   WORDLIST_SOURCE_DIR   the project, which run_cmake configures
 #   WORDLIST_GENERATOR, WORDLIST_CXX_COMPILER
 #                         what run_cmake configures it with
@@ -32,6 +34,9 @@ foreach(variable RunCMake_BINARY_DIR)
     message(FATAL_ERROR "RunCMake: ${variable} is not set")
   endif()
 endforeach()
+if(NOT "$ENV{WORDLIST_CONFIG}" STREQUAL "")
+  string(APPEND RunCMake_BINARY_DIR "/$ENV{WORDLIST_CONFIG}")
+endif()
 file(MAKE_DIRECTORY "${RunCMake_BINARY_DIR}")
 set_property(GLOBAL PROPERTY RunCMake_FAILED "")
 # The cases that ran, or could not run here.
