@@ -12,21 +12,15 @@
 #                 and git settings and attributes that make git archive drop
 #                 every file
 # Each other CHECK proves one claim about them, in WORK/checks/CHECK: the
-# function claim_CHECK below, with - for _, says which.
+# function claim_CHECK below, with - for _, says which. --list lists them.
 # Usage: release/dist-check.sh SOURCE WORK CHECK
+#        release/dist-check.sh --list
 set -Eeuo pipefail
-(($# == 3)) || { echo "usage: release/dist-check.sh SOURCE WORK CHECK" >&2; exit 2; }
-source=$(cd "$1" && pwd -P)
-work=$2
-check=$3
+usage="usage: release/dist-check.sh SOURCE WORK CHECK
+       release/dist-check.sh --list"
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-plain=$work/plain
-hostile=$work/hostile
-dist=$plain/build/dist
-# Written last by releases: the releases are all there.
-made=$work/made
-mine=$work/checks/$check
-line=$source/tests/cases/line.txt
+# shellcheck source=cmake/checks.sh
+source "$here/../cmake/checks.sh"
 # dist builds under this environment, and finds its libraries with its g++.
 clean_env=(env -i PATH=/usr/bin:/bin LC_ALL=C)
 
@@ -34,16 +28,6 @@ fail() {
     echo "dist-check: $check: $1" >&2
     exit 1
 }
-
-# Without git there is no release to check: every check says so, the
-# releases' too, rather than pass or fail on what is not its claim.
-if ! command -v git >/dev/null; then
-    echo "SKIPPED: needs git, which is not installed"
-    exit 0
-elif [[ $(git -C "$source" rev-parse --show-toplevel 2>/dev/null || true) != "$source" ]]; then
-    echo "SKIPPED: needs a git checkout of the project; $source is none"
-    exit 0
-fi
 
 releases() {
     local settings=$work/hostile-settings
@@ -275,6 +259,29 @@ claim_binary_tarball_carries_notices_and_buildinfo() {
     ! grep -q -F "$work" BUILDINFO NOTICE || fail "BUILDINFO or NOTICE holds the build path"
     echo "the binary tarball: the notices of what is linked in, and how it was built"
 }
+
+if [[ ${1-} == --list ]]; then
+    (($# == 1)) || { echo "$usage" >&2; exit 2; }
+    compgen -A function claim_ | sed 's/^claim_//; s/_/-/g' | LC_ALL=C sort
+    exit
+fi
+(($# == 3)) || { echo "$usage" >&2; exit 2; }
+check=$3
+# Without git there is no release to check: every check says so, the
+# releases' too, rather than pass or fail on what is not its claim.
+command -v git >/dev/null || unmet git "git is not installed"
+source=$(cd "$1" && pwd -P)
+top=$(git -C "$source" rev-parse --show-toplevel 2>&1) || true
+[[ $top == "$source" ]] ||
+    unmet git-checkout "$source is not the top of a git work tree: $top"
+work=$2
+plain=$work/plain
+hostile=$work/hostile
+dist=$plain/build/dist
+# Written last by releases: the releases are all there.
+made=$work/made
+mine=$work/checks/$check
+line=$source/tests/cases/line.txt
 
 if [[ $check == releases ]]; then
     releases

@@ -3,22 +3,29 @@
 # SPDX-License-Identifier: MIT
 
 # The checks of the program built at two paths, a CTest test each. The
-# first, builds, copies SOURCE twice below WORK and builds each of these at
-# each copy, the plain builds with GENERATOR:
+# first, builds, copies SOURCE twice below WORK and makes each of these
+# builds at each copy, the plain ones with GENERATOR, and installs it:
 #   Release         the plain build in Release
 #   RelWithDebInfo  in RelWithDebInfo, with WORDLIST_PREFIX_MAP
 #   LTO             the same, with link-time optimisation
-#   release         the release preset
+#   release-preset  the release preset
 #   unmapped        in RelWithDebInfo, without the prefix map
 # Each other CHECK proves one claim about them: the function claim_CHECK
-# below, with - for _, says which.
-# Usage: release/reproducible.sh builds SOURCE WORK GENERATOR
-#        release/reproducible.sh CHECK WORK [BUILD]
+# below, with - for _, says which. A claim of each build that must give the
+# same bytes at two paths, all but unmapped, is the CHECK CLAIM/BUILD for
+# each. --list lists the CHECKs.
+# Usage: release/reproducible.sh WORK builds SOURCE GENERATOR
+#        release/reproducible.sh WORK CHECK
+#        release/reproducible.sh --list
 set -Eeuo pipefail
-usage="usage: release/reproducible.sh builds SOURCE WORK GENERATOR
-       release/reproducible.sh CHECK WORK [BUILD]"
-(($# >= 2)) || { echo "$usage" >&2; exit 2; }
-check=$1
+usage="usage: release/reproducible.sh WORK builds SOURCE GENERATOR
+       release/reproducible.sh WORK CHECK
+       release/reproducible.sh --list"
+# shellcheck source=cmake/checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../cmake/checks.sh"
+reproducible=(Release RelWithDebInfo LTO release-preset)
+# The claims made of each of those builds.
+of_each_build=()
 # Written last by builds: every build is there.
 made=built
 
@@ -27,23 +34,45 @@ fail() {
     exit 1
 }
 
+# configure COPY BUILD: configures BUILD of the sources in COPY.
+configure() {
+    local plain=(cmake -S "$1" -B "$1/build/$2" -G "$generator" -DBUILD_TESTING=OFF)
+    case $2 in
+        Release) "${plain[@]}" -DCMAKE_BUILD_TYPE=Release ;;
+        RelWithDebInfo) "${plain[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWORDLIST_PREFIX_MAP=ON ;;
+        LTO)
+            "${plain[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS=-flto=auto \
+                -DWORDLIST_PREFIX_MAP=ON
+            ;;
+        unmapped) "${plain[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo ;;
+        release-preset) (cd "$1" && cmake --preset release -DBUILD_TESTING=OFF) ;;
+    esac
+}
+
+# binary COPY BUILD: prints the path of BUILD's installed wordlist in COPY.
+binary() {
+    echo "$1/installed/$2/bin/wordlist"
+}
+
 builds() {
-    local source=$1 generator=$2 copy plain build
+    local source=$1 copy build directory type
     rm -rf "$work"
     for copy in "${copies[@]}"; do
         mkdir -p "$copy"
         tar -C "$source" --exclude=./build --exclude=./.git --exclude=./Testing -cf - . |
             tar -xf - -C "$copy"
-        plain=(cmake -S "$copy" -G "$generator" -DBUILD_TESTING=OFF)
-        "${plain[@]}" -B "$copy/build/Release" -DCMAKE_BUILD_TYPE=Release >/dev/null
-        "${plain[@]}" -B "$copy/build/RelWithDebInfo" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-            -DWORDLIST_PREFIX_MAP=ON >/dev/null
-        "${plain[@]}" -B "$copy/build/LTO" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-            -DCMAKE_CXX_FLAGS=-flto=auto -DWORDLIST_PREFIX_MAP=ON >/dev/null
-        "${plain[@]}" -B "$copy/build/unmapped" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-        (cd "$copy" && cmake --preset release -DBUILD_TESTING=OFF >/dev/null)
-        for build in Release RelWithDebInfo LTO release unmapped; do
-            cmake --build "$copy/build/$build" >/dev/null
+        for build in "${reproducible[@]}" unmapped; do
+            configure "$copy" "$build" >/dev/null
+            # A multi-config generator builds the build type it is given
+            # here; the others, the one they were configured with.
+            directory=$copy/build/$build type=RelWithDebInfo
+            case $build in
+                Release) type=Release ;;
+                release-preset) directory=$copy/build/release type=Release ;;
+            esac
+            cmake --build "$directory" --config "$type" >/dev/null
+            cmake --install "$directory" --config "$type" --prefix "$copy/installed/$build" \
+                >/dev/null
         done
     done
     touch "$work/$made"
@@ -53,20 +82,21 @@ builds() {
 # BUILD gives the same bytes at both paths, which hold neither path.
 claim_reproducible_at_two_paths() {
     local build=$1 copy
-    cmp "${copies[0]}/build/$build/wordlist" "${copies[1]}/build/$build/wordlist" ||
+    cmp "$(binary "${copies[0]}" "$build")" "$(binary "${copies[1]}" "$build")" ||
         fail "$build differs at two paths"
     for copy in "${copies[@]}"; do
-        if grep -q -a -F -e "$work" "$copy/build/$build/wordlist"; then
-            fail "$copy/build/$build/wordlist holds its build path"
+        if grep -q -a -F -e "$work" "$(binary "$copy" "$build")"; then
+            fail "$(binary "$copy" "$build") holds its build path"
         fi
     done
     echo "$build: identical at two paths, and holds neither"
 }
+of_each_build+=(reproducible_at_two_paths)
 
 # Without the prefix map, the bytes differ at two paths: the comparison
 # above can fail.
 claim_prefix_map_off_differs_at_two_paths() {
-    if cmp -s "${copies[0]}/build/unmapped/wordlist" "${copies[1]}/build/unmapped/wordlist"; then
+    if cmp -s "$(binary "${copies[0]}" unmapped)" "$(binary "${copies[1]}" unmapped)"; then
         fail "RelWithDebInfo without the prefix map is the same at two paths," \
             "so the comparison proves nothing"
     fi
@@ -78,16 +108,14 @@ claim_prefix_map_off_differs_at_two_paths() {
 # debug-source collection does (Fedora's find-debuginfo, through debugedit).
 sources() {
     # debugedit rewrites the paths it lists in the file it reads: a copy.
-    cp "${copies[0]}/build/$1/wordlist" "$work/wordlist-$1"
+    cp "$(binary "${copies[0]}" "$1")" "$work/wordlist-$1"
     debugedit -b "${copies[0]}" -d /usr/src/debug -l "$work/sources-$1" "$work/wordlist-$1"
     tr '\0' '\n' <"$work/sources-$1"
 }
 
 need_debugedit() {
-    if ! command -v debugedit >/dev/null; then
-        echo "SKIPPED: needs debugedit (Debian: debugedit)"
-        exit 0
-    fi
+    command -v debugedit >/dev/null ||
+        unmet debugedit "debugedit is not installed (Debian: debugedit)"
 }
 
 # Without the prefix map, the debug information names the sources by their
@@ -109,19 +137,48 @@ claim_prefix_map_on_names_no_source() {
     echo "with WORDLIST_PREFIX_MAP=ON: debugedit finds no source"
 }
 
-if [[ $check == builds ]]; then
-    (($# == 4)) || { echo "$usage" >&2; exit 2; }
-    work=$3
-else
-    work=$2
-fi
-copies=("$work/one" "$work/another-checkout/at/a/longer/path")
-if [[ $check == builds ]]; then
-    builds "$2" "$4"
+# Prints the CHECKs that claims name, a line each.
+list() {
+    local function claim build
+    for function in $(compgen -A function claim_ | LC_ALL=C sort); do
+        claim=${function#claim_}
+        if [[ " ${of_each_build[*]} " == *" $claim "* ]]; then
+            for build in "${reproducible[@]}"; do
+                echo "${claim//_/-}/$build"
+            done
+        else
+            echo "${claim//_/-}"
+        fi
+    done
+}
+
+if [[ ${1-} == --list ]]; then
+    (($# == 1)) || { echo "$usage" >&2; exit 2; }
+    list
     exit
 fi
-claim=claim_${check//-/_}
+(($# >= 2)) || { echo "$usage" >&2; exit 2; }
+work=$1
+check=$2
+copies=("$work/one" "$work/another-checkout/at/a/longer/path")
+if [[ $check == builds ]]; then
+    (($# == 4)) || { echo "$usage" >&2; exit 2; }
+    generator=$4
+    builds "$3"
+    exit
+fi
+(($# == 2)) || { echo "$usage" >&2; exit 2; }
+claim=claim_${check%%/*}
+claim=${claim//-/_}
 [[ $(type -t "$claim") == function ]] || fail "no such check"
+arguments=()
+if [[ " ${of_each_build[*]} " == *" ${claim#claim_} "* ]]; then
+    [[ $check == */* && " ${reproducible[*]} " == *" ${check#*/} "* ]] ||
+        fail "names no build, one of: ${reproducible[*]}"
+    arguments=("${check#*/}")
+elif [[ $check == */* ]]; then
+    fail "no such check"
+fi
 [[ -e $work/$made ]] ||
     fail "no builds in $work: the test reproducible-builds makes them, and CTest runs it first"
-"$claim" "${@:3}"
+"$claim" "${arguments[@]}"

@@ -4,20 +4,24 @@
 # Every reason dist refuses: each case runs cmake -P dist.cmake in a scratch
 # release of HEAD, or a copy of it, spoilt in one way, and dist must refuse
 # with its reason and have compiled nothing (Refused.cmake). The cases that
-# hide a file in a mount namespace need root, and are left out, saying so,
-# without it.
+# hide a directory from dist do so in a mount namespace of their own, and
+# are left out, saying so, where the host makes none.
 include(${CMAKE_CURRENT_LIST_DIR}/../../tests/runcmake/RunCMake.cmake)
 set(RunCMake_TEST_CHECK "${CMAKE_CURRENT_LIST_DIR}/Refused.cmake")
 
 find_program(GIT git)
-execute_process(COMMAND "${GIT}" -C "${WORDLIST_SOURCE_DIR}" rev-parse --show-toplevel
-                OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-file(REAL_PATH "${WORDLIST_SOURCE_DIR}" source)
-if(NOT GIT OR NOT top STREQUAL source)
-  run_cmake_skip("needs git and a git checkout of the project; ${source} is none")
+if(NOT GIT)
+  run_cmake_unmet(git "git is not installed")
   return()
 endif()
-execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+execute_process(COMMAND "${GIT}" -C "${WORDLIST_SOURCE_DIR}" rev-parse --show-toplevel
+                OUTPUT_VARIABLE top ERROR_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE
+                ERROR_STRIP_TRAILING_WHITESPACE)
+file(REAL_PATH "${WORDLIST_SOURCE_DIR}" source)
+if(NOT top STREQUAL source)
+  run_cmake_unmet(git-checkout "${source} is not the top of a git work tree: ${top}")
+  return()
+endif()
 
 # git(DIR ARG...): git in DIR, as the release check's own identity.
 function(git dir)
@@ -104,17 +108,24 @@ git("${RunCMake_BINARY_DIR}/Unreleased" commit --quiet --all -m "NEWS: not relea
 git("${RunCMake_BINARY_DIR}/Unreleased" tag --force --annotate -m "an early tag" ${tags})
 refused(Unreleased)
 
-if(uid STREQUAL "0")
+# hide: the prefix that runs a command with the directory that follows it
+# empty, under a tmpfs in a mount namespace of its own; tried once, on a
+# directory of the cases' own.
+set(hide unshare --mount sh -c "mount -t tmpfs none \"$0\" && exec \"$@\"")
+execute_process(COMMAND ${hide} "${RunCMake_BINARY_DIR}" true RESULT_VARIABLE status
+                OUTPUT_VARIABLE why ERROR_VARIABLE why ERROR_STRIP_TRAILING_WHITESPACE)
+if(status EQUAL 0)
   execute_process(COMMAND g++ -print-file-name=libstdc++.a OUTPUT_VARIABLE libstdcxx
                   OUTPUT_STRIP_TRAILING_WHITESPACE)
   get_filename_component(libraries "${libstdcxx}" DIRECTORY)
-  # hide(DIR): the prefix that runs dist with an empty DIR.
-  set(hide unshare --mount sh -c "mount -t tmpfs none \"$0\" && exec \"$@\"")
   fresh(NoStatic)
   refused(NoStatic ${hide} "${libraries}")
   fresh(NoLicence)
   refused(NoLicence ${hide} /usr/share/common-licenses)
 else()
-  message(STATUS "NoStatic, NoLicence: not run: they need root, for a mount namespace")
+  if(why STREQUAL "")
+    set(why "unshare: ${status}")
+  endif()
+  run_cmake_unmet(mount-namespace "${why}" CASES NoStatic NoLicence)
 endif()
 run_cmake_finish()

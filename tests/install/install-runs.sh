@@ -5,12 +5,16 @@
 # The install test of the build in BUILD stages in a directory of its own
 # below STAGES, and removes only that, so that runs at the same time leave
 # each other alone: a stage of another run survives it, and four ctest runs
-# of it at once, five times each, all pass.
+# of it at once, five times each, all pass. It runs in the configuration
+# that WORDLIST_CONFIG names, where that is set and not empty.
 # Usage: tests/install/install-runs.sh BUILD STAGES
 set -Eeuo pipefail
 (($# == 2)) || { echo "usage: tests/install/install-runs.sh BUILD STAGES" >&2; exit 2; }
 build=$1
 stages=$2
+config=()
+[[ -z ${WORDLIST_CONFIG-} ]] || config=(-C "$WORDLIST_CONFIG")
+ctest() { command ctest --test-dir "$build" "${config[@]}" --no-tests=error "$@"; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -18,7 +22,7 @@ trap 'rm -rf "$work"' EXIT
 # would remove it.
 mkdir -p "$stages/run-elsewhere"
 touch "$stages/run-elsewhere/sentinel"
-ctest --test-dir "$build" -R '^install$' --output-on-failure >"$work/alone.log" ||
+ctest -R '^install$' --output-on-failure >"$work/alone.log" ||
     { cat "$work/alone.log" >&2; exit 1; }
 if [[ ! -e $stages/run-elsewhere/sentinel ]]; then
     echo "install-runs: the install test removed another run's stage" >&2
@@ -29,7 +33,7 @@ echo "the install test left another run's stage alone"
 
 pids=()
 for run in 1 2 3 4; do
-    ctest --test-dir "$build" -R '^install$' --repeat until-fail:5 >"$work/$run.log" 2>&1 &
+    ctest -R '^install$' --repeat until-fail:5 >"$work/$run.log" 2>&1 &
     pids+=($!)
 done
 failed=0

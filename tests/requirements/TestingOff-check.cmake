@@ -1,14 +1,25 @@
 # SPDX-FileCopyrightText: 2026 The wordlist authors
 # SPDX-License-Identifier: MIT
 
-# Configured without GoogleTest, the program builds and prints the line.
-execute_process(COMMAND "${CMAKE_COMMAND}" --build "${RunCMake_TEST_BINARY_DIR}"
+# Configured without GoogleTest, the program builds, in the configuration
+# under test where the generator builds several, and prints the line.
+set(config "")
+if(NOT "$ENV{WORDLIST_CONFIG}" STREQUAL "")
+  set(config --config "$ENV{WORDLIST_CONFIG}")
+endif()
+set(stage "${RunCMake_TEST_BINARY_DIR}/stage")
+execute_process(COMMAND "${CMAKE_COMMAND}" --build "${RunCMake_TEST_BINARY_DIR}" ${config}
                 RESULT_VARIABLE built OUTPUT_VARIABLE log ERROR_VARIABLE log)
+if(built EQUAL 0)
+  execute_process(COMMAND "${CMAKE_COMMAND}" --install "${RunCMake_TEST_BINARY_DIR}" ${config}
+                          --prefix "${stage}"
+                  RESULT_VARIABLE built OUTPUT_VARIABLE log ERROR_VARIABLE log)
+endif()
 if(NOT built EQUAL 0)
-  set(RunCMake_TEST_FAILED "the build failed: ${log}")
+  set(RunCMake_TEST_FAILED "the build or its install failed: ${log}")
   return()
 endif()
-execute_process(COMMAND "${RunCMake_TEST_BINARY_DIR}/wordlist" RESULT_VARIABLE status
+execute_process(COMMAND "${stage}/bin/wordlist" RESULT_VARIABLE status
                 OUTPUT_VARIABLE line ERROR_VARIABLE err TIMEOUT 10)
 file(READ "${WORDLIST_SOURCE_DIR}/tests/cases/line.txt" expected)
 if(NOT status EQUAL 0 OR NOT line STREQUAL expected OR NOT err STREQUAL "")

@@ -11,11 +11,14 @@
 #                     else is wrong, as RunCMake_TEST_CHECK, a file the
 #                     script may name, does for every case
 # A case that fails says why, and the script goes on to the next; once it
-# ends, the check fails if any case did. Messages are matched with their
-# lines unfolded, as CMake folds them at 80 columns.
+# ends, the check fails if any case did, or if a file above names a case
+# that did not run. Messages are matched with their lines unfolded, as CMake
+# folds them at 80 columns.
 #
 # The script is given:
-#   RunCMake_BINARY_DIR   a directory of its own for the cases' files
+#   RunCMake_BINARY_DIR   a directory of its own for the cases' files, in
+#                         which each configuration that CTest runs, named
+#                         by WORDLIST_CONFIG in the environment, has its own
 #   WORDLIST_SOURCE_DIR   the project, which run_cmake configures
 #   WORDLIST_GENERATOR, WORDLIST_CXX_COMPILER
 #                         what run_cmake configures it with
@@ -31,8 +34,13 @@ foreach(variable RunCMake_BINARY_DIR)
     message(FATAL_ERROR "RunCMake: ${variable} is not set")
   endif()
 endforeach()
+if(NOT "$ENV{WORDLIST_CONFIG}" STREQUAL "")
+  string(APPEND RunCMake_BINARY_DIR "/$ENV{WORDLIST_CONFIG}")
+endif()
 file(MAKE_DIRECTORY "${RunCMake_BINARY_DIR}")
 set_property(GLOBAL PROPERTY RunCMake_FAILED "")
+# The cases that ran, or could not run here.
+set_property(GLOBAL PROPERTY RunCMake_RAN "")
 
 # The text, its lines joined by single spaces.
 function(runcmake_unfold out text)
@@ -42,6 +50,7 @@ endfunction()
 
 # run_cmake_command(CASE COMMAND...): runs COMMAND and checks what it gave.
 function(run_cmake_command case)
+  set_property(GLOBAL APPEND PROPERTY RunCMake_RAN "${case}")
   set(working "${RunCMake_BINARY_DIR}")
   if(DEFINED RunCMake_TEST_COMMAND_WORKING_DIRECTORY)
     set(working "${RunCMake_TEST_COMMAND_WORKING_DIRECTORY}")
@@ -105,15 +114,76 @@ function(run_cmake case)
   run_cmake_command(${case} ${configure} ${ARGN})
 endfunction()
 
-# run_cmake_skip(WHY): says the check cannot run here, and why, in the words
-# CTest takes for a skip.
-function(run_cmake_skip why)
+# run_cmake_unmet(NAME REASON [CASES CASE...]): the check, or else its
+# CASEs, cannot run here: they need what NAME names, and REASON, what the
+# probe for it found, says why, on one line. The check is skipped, as
+# cmake/checks.cmake says, and the script must then return before any case
+# runs; the CASEs are left out, saying so, and the check goes on. But where
+# WORDLIST_EXPECTED_SKIPS is set, and does not list NAME, the check, or each
+# CASE, fails instead.
+function(run_cmake_unmet name reason)
+  cmake_parse_arguments(PARSE_ARGV 2 unmet "" "" "CASES")
+  if(NOT name MATCHES "^[a-z0-9]+(-[a-z0-9]+)*$" OR unmet_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "run_cmake_unmet: a NAME of lower case, digits and -, a REASON, "
+                        "and CASES: ${ARGV}")
+  endif()
+  string(REGEX REPLACE "[\r\n]+" " " reason "${reason}")
+  string(STRIP "${reason}" reason)
+  set(why "needs ${name}: ${reason}")
+  set(unexpected FALSE)
+  if(DEFINED ENV{WORDLIST_EXPECTED_SKIPS})
+    separate_arguments(expected UNIX_COMMAND "$ENV{WORDLIST_EXPECTED_SKIPS}")
+    list(FIND expected "${name}" at)
+    if(at EQUAL -1)
+      set(unexpected TRUE)
+      string(APPEND why "; WORDLIST_EXPECTED_SKIPS does not list it")
+    endif()
+  endif()
+  if(unmet_CASES)
+    foreach(case IN LISTS unmet_CASES)
+      set_property(GLOBAL APPEND PROPERTY RunCMake_RAN "${case}")
+      if(unexpected)
+        message("${case}: FAILED: ${why}")
+        set_property(GLOBAL APPEND PROPERTY RunCMake_FAILED "${case}")
+      else()
+        message(STATUS "${case}: skipped: ${why}")
+      endif()
+    endforeach()
+    return()
+  endif()
+  get_property(ran GLOBAL PROPERTY RunCMake_RAN)
+  if(ran)
+    message(FATAL_ERROR "run_cmake_unmet: the check cannot be skipped once cases have run: ${ran}")
+  endif()
+  set(check "$ENV{WORDLIST_CHECK}")
+  if(check STREQUAL "")
+    get_filename_component(check "${CMAKE_SCRIPT_MODE_FILE}" NAME)
+  endif()
+  if(unexpected)
+    message("${check}: FAILED: ${why}")
+    message(FATAL_ERROR "${check} cannot run here")
+  endif()
   message("SKIPPED: ${why}")
 endfunction()
 
-# run_cmake_finish(): ends the check, failing it if a case failed.
+# run_cmake_finish(): ends the check, failing it if a case failed, or if a
+# case that a file of RunCMake_SOURCE_DIR names did not run.
 function(run_cmake_finish)
   get_property(failed GLOBAL PROPERTY RunCMake_FAILED)
+  get_property(ran GLOBAL PROPERTY RunCMake_RAN)
+  file(GLOB files RELATIVE "${RunCMake_SOURCE_DIR}" "${RunCMake_SOURCE_DIR}/*-result.txt"
+       "${RunCMake_SOURCE_DIR}/*-stdout.txt" "${RunCMake_SOURCE_DIR}/*-stderr.txt"
+       "${RunCMake_SOURCE_DIR}/*-check.cmake")
+  list(SORT files)
+  foreach(file IN LISTS files)
+    string(REGEX REPLACE "-(result|stdout|stderr)\\.txt$|-check\\.cmake$" "" case "${file}")
+    list(FIND ran "${case}" at)
+    if(at EQUAL -1)
+      message("${case}: FAILED: ${file} names it, and it did not run")
+      list(APPEND failed "${case}")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES failed)
   if(failed)
     string(REPLACE ";" ", " failed "${failed}")
     message(FATAL_ERROR "failed: ${failed}")

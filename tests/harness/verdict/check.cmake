@@ -5,14 +5,33 @@
 # cases as it runs the suite's, counts each case that fails while its child
 # writes the skip marker as failed, whatever way it fails, and the case that
 # skips as skipped; the case that needs what no host has skips, and fails
-# where WORDLIST_EXPECTED_SKIPS is set and does not list it.
-#   cmake -DDEMO=PATH -DBINARY_DIR=DIR -DGENERATOR=G -P check.cmake
-file(REMOVE_RECURSE "${BINARY_DIR}")
-execute_process(COMMAND "${CMAKE_COMMAND}" -S "${CMAKE_CURRENT_LIST_DIR}" -B "${BINARY_DIR}"
-                        -G "${GENERATOR}" "-DDEMO=${DEMO}"
-                OUTPUT_VARIABLE said ERROR_VARIABLE said RESULT_VARIABLE status)
+# where WORDLIST_EXPECTED_SKIPS is set and does not list it. Each run
+# configures the demo's project, with the generator G and in the
+# configuration C where one is given, in a directory of its own below DIR,
+# which it removes, so that runs at the same time leave each other alone.
+#   cmake -DDEMO=PATH -DBINARY_DIR=DIR -DGENERATOR=G [-DCONFIG=C] -P check.cmake
+file(MAKE_DIRECTORY "${BINARY_DIR}")
+execute_process(COMMAND mktemp -d "${BINARY_DIR}/run-XXXXXX" OUTPUT_VARIABLE dir
+                OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
-  message(FATAL_ERROR "the verdict project does not configure:\n${said}")
+  message(FATAL_ERROR "mktemp -d ${BINARY_DIR}/run-XXXXXX failed: ${status}")
+endif()
+function(fail why)
+  file(REMOVE_RECURSE "${dir}")
+  message(FATAL_ERROR "${why}")
+endfunction()
+
+set(configure "${CMAKE_COMMAND}" -S "${CMAKE_CURRENT_LIST_DIR}" -B "${dir}" -G "${GENERATOR}"
+    "-DDEMO=${DEMO}")
+set(config "")
+if(NOT CONFIG STREQUAL "")
+  list(APPEND configure "-DCMAKE_BUILD_TYPE=${CONFIG}" "-DCMAKE_CONFIGURATION_TYPES=${CONFIG}")
+  set(config -C "${CONFIG}")
+endif()
+execute_process(COMMAND ${configure} OUTPUT_VARIABLE said ERROR_VARIABLE said
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  fail("the verdict project does not configure:\n${said}")
 endif()
 get_filename_component(bin "${CMAKE_COMMAND}" DIRECTORY)
 
@@ -27,7 +46,7 @@ function(verdicts expected needs)
   if(NOT expected STREQUAL "unset")
     list(APPEND environment "WORDLIST_EXPECTED_SKIPS=${expected}")
   endif()
-  execute_process(COMMAND ${environment} "${bin}/ctest" WORKING_DIRECTORY "${BINARY_DIR}"
+  execute_process(COMMAND ${environment} "${bin}/ctest" ${config} WORKING_DIRECTORY "${dir}"
                   TIMEOUT 300 OUTPUT_VARIABLE said ERROR_VARIABLE said RESULT_VARIABLE status)
   set(wrong "")
   foreach(case IN LISTS failing)
@@ -43,13 +62,13 @@ function(verdicts expected needs)
     string(APPEND wrong "Verdict.NeedsWhatNoHostHas is not counted as ${needs}\n")
   endif()
   if(status EQUAL 0 OR wrong)
-    message(FATAL_ERROR "with WORDLIST_EXPECTED_SKIPS ${expected}, exit status ${status}:\n"
-                        "${wrong}${said}")
+    fail("with WORDLIST_EXPECTED_SKIPS ${expected}, exit status ${status}:\n${wrong}${said}")
   endif()
 endfunction()
 
 verdicts(unset Skipped)
 verdicts("" Failed)
 verdicts("nothing-a-host-has" Skipped)
+file(REMOVE_RECURSE "${dir}")
 message(STATUS "CTest counts each failing case as failed, the skip as skipped, and an unmet "
                "prerequisite as a skip only where WORDLIST_EXPECTED_SKIPS allows it")
