@@ -152,7 +152,9 @@ claim_source_tarball_is_the_commit() {
 # quick start.
 claim_source_tarball_passes_the_quick_start() {
     enter_source_tarball_without_git
-    "$source/tests/docs/quick-start.sh" .
+    # As a user runs it: which cases may skip is .ci/run's quick-start step's
+    # to say, of the same files.
+    env -u WORDLIST_EXPECTED_SKIPS "$source/tests/docs/quick-start.sh" .
     echo "the unpacked source tarball: the quick start passes"
 }
 
