@@ -61,20 +61,23 @@ TEST(ByConstruction, TheProgramImportsOnlyWhatItNeeds)
         << "imported by " << cases::programUnderTest();
 }
 
-const harness::Prerequisite kDynamicFailingNew{
+const harness::Prerequisite kDynamicControl{
     "dynamic-program", [] {
-        return harness::hasInterpreter(WORDLIST_FAILING_NEW_PATH)
+        return harness::hasInterpreter(WORDLIST_IMPORTS_CONTROL_PATH)
                    ? std::string()
-                   : std::string("the build with the failing "
-                                 "allocator is static");
+                   : std::string("the program that reads what the program may not is static");
     }};
 
-// The check can fail: main.cpp linked with the failing allocator, which reads
-// WORDLIST_FAIL_NEW, imports getenv.
-TEST(ByConstruction, AProgramThatAsksForAVariableIsNamed)
+// The check can fail: a program built here as the program is, that reads a
+// file, the environment, the locale and the clock, and sleeps, imports calls
+// that no kind allows, which the check names.
+TEST(ByConstruction, AProgramThatReadsOrWaitsIsNamed)
 {
-    HARNESS_REQUIRE(kDynamicFailingNew);
-    EXPECT_THAT(unlisted(WORDLIST_FAILING_NEW_PATH), Contains("getenv"));
+    HARNESS_REQUIRE(kDynamicControl);
+    const std::vector<std::string> names = unlisted(WORDLIST_IMPORTS_CONTROL_PATH);
+    for (const char* kind : {"ifstream", "getenv", "environ", "locale", "system_clock", "sleep"}) {
+        EXPECT_THAT(names, Contains(testing::HasSubstr(kind))) << "of the kind " << kind;
+    }
 }
 
 } // namespace

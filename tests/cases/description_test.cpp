@@ -7,6 +7,7 @@
 
 #include "wordlist.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -106,6 +107,18 @@ TEST_P(EveryArgument, IsIgnored)
     EXPECT_THAT(child.run(), printsTheLine());
 }
 
+// And where the line cannot be written: an option to keep quiet, say, would
+// show there.
+TEST_P(EveryArgument, IsIgnoredOnAWriteError)
+{
+    HARNESS_REQUIRE(GetParam().needs);
+    const harness::Fd full = harness::openPath("/dev/full", O_WRONLY);
+    harness::Child child = wordlist();
+    child.argv = GetParam().argv;
+    child.out = Sink::given(full.get());
+    EXPECT_THAT(child.run(), cases::reports(cases::writeError(ENOSPC)));
+}
+
 // EmptyArgv execs with no argument at all: argc 0 on Linux before 5.18, and
 // argc 1 with an empty argv[0] since. A launcher cannot pass argv[0] on.
 INSTANTIATE_TEST_SUITE_P(
@@ -123,6 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Invocation{"OptionsAfterADoubleDash", {"wordlist", "--", "-h", "--help"}, {}},
                     Invocation{"EmptyArgument", {"wordlist", ""}, {}},
                     Invocation{"Words", {"wordlist", "five", "six", "one, two"}, {}},
+                    Invocation{"Quiet", {"wordlist", "-q", "--quiet", "--silent"}, {}},
                     Invocation{"LongArgument", {"wordlist", std::string(100000, 'x')}, {}},
                     Invocation{"EmptyArgv", {}, {&cases::kNoLauncher}},
                     Invocation{"EmptyArgv0", {""}, {&cases::kNoLauncher}},

@@ -194,8 +194,8 @@ INSTANTIATE_TEST_SUITE_P(Diagnostics, AnUnwritableStderr,
                          harness::rowName);
 
 // A full pipe that does not block, on stderr: the message's one write fails,
-// and nothing waits for the pipe to drain, whatever way a program might wait,
-// or tries again, whatever call it might try with.
+// and nothing waits for the pipe to drain, by any call whose work is to
+// wait, which kills the run, or tries again, whatever call it might try with.
 TEST(Diagnostics, AFullNonBlockingStderrIsTriedOnceAndNotWaitedFor)
 {
     harness::Channel pipe = harness::makePipe();
@@ -203,6 +203,7 @@ TEST(Diagnostics, AFullNonBlockingStderrIsTriedOnceAndNotWaitedFor)
     harness::Child child = writeErrorRun();
     child.err = Sink::given(pipe.writeEnd.get());
     child.watchWrites = true;
+    child.refused = harness::killingWaits();
     HARNESS_REQUIRE(child);
     const harness::Result result = child.run();
     EXPECT_THAT(result, AllOf(endedAs(exitedWith(1)),

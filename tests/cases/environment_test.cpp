@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: MIT
 
 // The manual page's ENVIRONMENT: wordlist uses no environment variable. No
-// variable changes what it does, none is asked for once main has begun, and
-// main never looks at its environment, nor at its arguments.
+// variable changes what it does; and on every path through main, none is
+// asked for once main has begun, and main never looks at its environment,
+// nor at its arguments.
 
 #include "wordlist.h"
 
@@ -11,8 +12,6 @@ namespace {
 
 using cases::printsTheLine;
 using cases::wordlist;
-using testing::AllOf;
-using testing::ElementsAre;
 
 struct Environment {
     const char* name;
@@ -41,30 +40,38 @@ INSTANTIATE_TEST_SUITE_P(
 const std::vector<std::string> kSettings = {"WORDLIST_SEPARATOR=;", "POSIXLY_CORRECT=1",
                                             "LANG=de_DE.UTF-8", "LC_ALL=fr_FR.UTF-8", "HOME=/"};
 
-harness::Child guardedWithSettings()
-{
-    harness::Child child = cases::guarded(wordlist());
-    child.env.insert(child.env.end(), kSettings.begin(), kSettings.end());
-    return child;
-}
+// main_guard shows the calls of a launcher's own programs too.
+class MainOnEachPath : public testing::TestWithParam<cases::Path> {
+protected:
+    harness::Child guarded() const
+    {
+        harness::Child child = cases::guarded(GetParam().run());
+        child.env.insert(child.env.end(), kSettings.begin(), kSettings.end());
+        child.argv = {"wordlist", "--help", "-v"};
+        return child;
+    }
+};
 
-// A variable it asked for could change what it does. main_guard shows the
-// calls of a launcher's own programs too.
-TEST(Environment, NoVariableIsAskedForOnceMainRuns)
+// A variable it asked for could change what it does.
+TEST_P(MainOnEachPath, AsksForNoVariable)
 {
-    HARNESS_REQUIRE(cases::kDynamicProgram, cases::kNoLauncher);
-    EXPECT_THAT(guardedWithSettings().run(), harness::stderrWrites(ElementsAre("main\n")));
+    HARNESS_REQUIRE(cases::kDynamicProgram, cases::kNoLauncher, GetParam().needs);
+    harness::Child child = guarded();
+    HARNESS_REQUIRE(child);
+    EXPECT_THAT(child.run(), harness::logged("main\n"));
 }
 
 // main is given an argv and an environment it cannot read, so that one that
 // looked at either, for a variable or an option, would die.
-TEST(Environment, MainNeverReadsItsEnvironmentOrArguments)
+TEST_P(MainOnEachPath, NeverReadsItsEnvironmentOrArguments)
 {
-    HARNESS_REQUIRE(cases::kDynamicProgram, cases::kNoLauncher);
-    harness::Child child = guardedWithSettings();
-    child.argv = {"wordlist", "--help", "-v"};
-    EXPECT_THAT(child.run(), AllOf(harness::endedAs(harness::exitedWith(0)),
-                                   harness::wroteOnStdout(std::string(cases::kLine))));
+    HARNESS_REQUIRE(cases::kDynamicProgram, cases::kNoLauncher, GetParam().needs);
+    harness::Child child = guarded();
+    HARNESS_REQUIRE(child);
+    EXPECT_THAT(child.run(), harness::endedAs(GetParam().ends));
 }
+
+INSTANTIATE_TEST_SUITE_P(Environment, MainOnEachPath, testing::ValuesIn(cases::paths()),
+                         harness::rowName);
 
 } // namespace

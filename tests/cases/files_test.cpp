@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The wordlist authors
 // SPDX-License-Identifier: MIT
 
-// The manual page's FILES: wordlist opens no file. A run names no file but
-// those that the dynamic loader, or a static build's start-up, opens before
-// main, and makes no descriptor; it leaves its working directory and TMPDIR
-// as it found them.
+// The manual page's FILES: wordlist opens no file. On every path through
+// main, a run names no file but those that the dynamic loader, or a static
+// build's start-up, opens before its first write, and makes no descriptor;
+// it leaves its working directory and TMPDIR as it found them.
 
 #include "wordlist.h"
 
@@ -25,23 +25,42 @@ const testing::Matcher<const std::string&> kWhatFilesNames = MatchesRegex(
     "(access|faccessat2?|open|openat2?|readlink|readlinkat|stat|newfstatat|statx) "
     "(/etc/ld\\.so\\.preload|/etc/ld\\.so\\.cache|/proc/self/exe|/.*/lib[^/]*\\.so[.0-9]*)");
 
-// A launcher runs programs and opens files of its own, and so does a
-// sanitizer's runtime.
-TEST(Files, OnlyWhatTheLoaderAndStartUpOpenAreOpened)
+TEST(Files, WhatFilesNamesIsAllThatIsAllowed)
 {
-    HARNESS_REQUIRE(cases::kNoLauncher, harness::kNoAddressSanitizer);
-    harness::Child child = wordlist();
+    for (const char* allowed :
+         {"access /etc/ld.so.preload", "openat /etc/ld.so.cache",
+          "openat /lib/x86_64-linux-gnu/libc.so.6", "readlinkat /proc/self/exe"}) {
+        EXPECT_TRUE(testing::Matches(kWhatFilesNames)(allowed)) << allowed;
+    }
+    for (const char* other :
+         {"openat /tmp/wordlist.stamp", "openat wordlist.conf", "readlink /proc/self/status",
+          "openat /etc/ld.so.cache, after a write", "unlink /etc/ld.so.cache", "socket",
+          "openat /dev/null", "dup", "openat /etc/ld.so.cache2", "openat /lib/libc.so.6x"}) {
+        EXPECT_FALSE(testing::Matches(kWhatFilesNames)(other)) << other;
+    }
+}
+
+class ARunOnEachPath : public testing::TestWithParam<cases::Path> {};
+
+// Before its first write, and on every path through main. A launcher runs
+// programs and opens files of its own, and so does a sanitizer's runtime.
+TEST_P(ARunOnEachPath, OpensOnlyWhatTheLoaderAndStartUpOpen)
+{
+    HARNESS_REQUIRE(cases::kNoLauncher, harness::kNoAddressSanitizer, GetParam().needs);
+    harness::Child child = GetParam().run();
     child.watchFiles = true;
+    child.watchWrites = true;
     HARNESS_REQUIRE(child);
-    EXPECT_THAT(child.run(),
-                AllOf(cases::printsTheLine(), harness::calledOnFiles(Each(kWhatFilesNames))));
+    EXPECT_THAT(child.run(), AllOf(harness::endedAs(GetParam().ends),
+                                   harness::calledOnFiles(Each(kWhatFilesNames))));
 }
 
 // Each directory holds a file that a program might look for, and a
 // directory; a run that wrote, removed or renamed anything there changes
 // what it holds.
-TEST(Files, TheWorkingDirectoryAndTmpdirAreLeftAsTheyWere)
+TEST_P(ARunOnEachPath, LeavesTheWorkingDirectoryAndTmpdirAsItFoundThem)
 {
+    HARNESS_REQUIRE(GetParam().needs);
     const harness::TemporaryDirectory working;
     const harness::TemporaryDirectory temporary;
     for (const harness::TemporaryDirectory* directory : {&working, &temporary}) {
@@ -52,13 +71,17 @@ TEST(Files, TheWorkingDirectoryAndTmpdirAreLeftAsTheyWere)
     }
     const std::string before =
         harness::contents(working.path()) + harness::contents(temporary.path());
-    harness::Child child = wordlist();
+    harness::Child child = GetParam().run();
     child.directory = working.path();
     child.env.push_back("TMPDIR=" + temporary.path());
+    HARNESS_REQUIRE(child);
     const harness::Result result = child.run();
-    EXPECT_THAT(result, cases::printsTheLine());
+    EXPECT_THAT(result, harness::endedAs(GetParam().ends));
     EXPECT_EQ(harness::contents(working.path()) + harness::contents(temporary.path()), before)
         << result;
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, ARunOnEachPath, testing::ValuesIn(cases::paths()),
+                         harness::rowName);
 
 } // namespace

@@ -52,8 +52,8 @@ TEST(Startup, From16KiBOfStackARunReportsAWriteError)
 }
 
 // How a run under an address-space limit ended. The runs show "main" on
-// stderr as main begins (cases::guarded), so that an ending before main is
-// told from one after.
+// their log as main begins (cases::guarded), so that an ending before main
+// is told from one after.
 enum class Ending { KilledEarly, LoaderFailed, OutOfMemory, Line, Other };
 
 const std::string kMainBegins = "main\n";
@@ -66,17 +66,16 @@ const std::string kMainBegins = "main\n";
 // the run prints the line, or says it ran out of memory.
 Ending ending(const Result& result, bool loaderHasSaid)
 {
-    using Writes = std::vector<std::string>;
     if (result.outcome == harness::exitedWith(0) && result.out == cases::kLine &&
-        result.errWrites == Writes{kMainBegins}) {
+        result.err.empty() && result.log == kMainBegins) {
         return Ending::Line;
     }
     if (result.outcome == harness::exitedWith(1) && result.out.empty() &&
-        result.errWrites == Writes{kMainBegins, std::string(kOutOfMemory)}) {
+        result.errWrites == std::vector<std::string>{std::string(kOutOfMemory)} &&
+        result.log == kMainBegins) {
         return Ending::OutOfMemory;
     }
-    if (!result.out.empty() ||
-        std::count(result.errWrites.begin(), result.errWrites.end(), kMainBegins) > 0) {
+    if (!result.out.empty() || !result.log.empty()) {
         return Ending::Other;
     }
     if (result.outcome == harness::exitedWith(127) && !result.err.empty()) {

@@ -5,6 +5,9 @@
 
 #include "binary.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <clocale>
 
 #include <cerrno>
@@ -138,6 +141,7 @@ harness::Child failingNew(unsigned failAt)
 harness::Child guarded(harness::Child child)
 {
     child.env.emplace_back("LD_PRELOAD=" WORDLIST_MAIN_GUARD_PATH);
+    child.log = true;
     return child;
 }
 
@@ -147,6 +151,74 @@ harness::Child inTranslatingLocale(harness::Child child)
         child.env.push_back(variable + translating());
     }
     return child;
+}
+
+namespace {
+
+harness::Child onDevice(const char* path)
+{
+    harness::Child child = wordlist();
+    static const harness::Fd full = harness::openPath("/dev/full", O_WRONLY);
+    static const harness::Fd null = harness::openPath("/dev/null", O_WRONLY);
+    child.out = harness::Sink::given(std::string(path) == "/dev/full" ? full.get() : null.get());
+    return child;
+}
+
+} // namespace
+
+const std::vector<Path>& paths()
+{
+    static const std::vector<Path> all = {
+        {"LineWritten", wordlist, {}, harness::exitedWith(0)},
+        {"WriteError", [] { return onDevice("/dev/full"); }, {}, harness::exitedWith(1)},
+        {"CloseFails",
+         [] {
+             harness::Child child = onDevice("/dev/null");
+             child.failingClose = harness::Child::FailingClose{STDOUT_FILENO, EDQUOT};
+             return child;
+         },
+         {},
+         harness::exitedWith(1)},
+        {"OutOfMemory", [] { return failingNew(1); }, {&kBuiltProgram}, harness::exitedWith(1)},
+        {"StdinClosed",
+         [] {
+             harness::Child child = wordlist();
+             child.in = -1;
+             return child;
+         },
+         {},
+         harness::exitedWith(0)},
+        {"StdoutClosed",
+         [] {
+             harness::Child child = wordlist();
+             child.out = harness::Sink::closed();
+             return child;
+         },
+         {},
+         harness::exitedWith(1)},
+        {"StderrAFullPipe",
+         [] {
+             static const harness::Channel pipe = [] {
+                 harness::Channel made = harness::makePipe();
+                 harness::fill(made.writeEnd.get());
+                 return made;
+             }();
+             harness::Child child = onDevice("/dev/full");
+             child.err = harness::Sink::given(pipe.writeEnd.get());
+             return child;
+         },
+         {},
+         harness::exitedWith(1)},
+        {"StderrClosed",
+         [] {
+             harness::Child child = onDevice("/dev/full");
+             child.err = harness::Sink::closed();
+             return child;
+         },
+         {},
+         harness::exitedWith(1)},
+    };
+    return all;
 }
 
 testing::Matcher<const harness::Result&> printsTheLine(std::string_view arrives)

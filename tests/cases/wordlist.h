@@ -54,12 +54,23 @@ harness::Child wordlist();
 // WORDLIST_FAIL_NEW=failAt; needs kBuiltProgram.
 harness::Child failingNew(unsigned failAt);
 // child, with main_guard loaded (main_guard/main_guard.cpp): it shows on
-// its stderr "main" as main begins and each call of getenv(3) from then on,
-// and gives main an argv and environment it cannot read. Needs
+// the run's log "main" as main begins and each call of getenv(3) from then
+// on, and gives main an argv and environment it cannot read. Needs
 // kDynamicProgram.
 harness::Child guarded(harness::Child child);
 // child, with LANG, LC_ALL and LC_MESSAGES set to the translating locale.
 harness::Child inTranslatingLocale(harness::Child child);
+
+// A way through main, and how a run that takes it ends: the line written,
+// a write error, a failed close, running out of memory, each standard
+// stream closed, and a stderr that is a full pipe that does not block.
+struct Path {
+    const char* name;
+    harness::Child (*run)();
+    harness::Needs needs;
+    harness::Outcome ends;
+};
+const std::vector<Path>& paths();
 
 // The run wrote the line on stdout, nothing on stderr, exited with 0, and
 // left its streams as it found them; a terminal stdout shows arrives.

@@ -9,25 +9,52 @@
 // installed, the throwing forms throw std::bad_alloc and the nothrow forms
 // return null. Unset or 0, no call fails. Every allocation that succeeds
 // leaves errno at ENOMEM, as glibc's malloc may, so that a program that reads
-// errno too late reads the wrong reason.
+// errno too late reads the wrong reason. Once the store has been found
+// exhausted, a program that ends by exit(3), which runs static destructors,
+// rather than by _Exit(2), writes "exit once the free store ran out" on
+// stderr as it ends.
 
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
+#include <string_view>
+
+#include <unistd.h>
 
 namespace {
 
+// Read as the program starts, before main, where main_guard shows no call of
+// getenv: a case that shows that main asks for no variable runs this build
+// too. Before then, no call fails or counts.
+const unsigned long kFirstFailingCall = [] {
+    const char* value = std::getenv("WORDLIST_FAIL_NEW"); // NOLINT(concurrency-mt-unsafe)
+    return value == nullptr ? 0UL : std::strtoul(value, nullptr, 10);
+}();
+
 unsigned long firstFailingCall()
 {
-    static const unsigned long k = [] {
-        const char* value = std::getenv("WORDLIST_FAIL_NEW"); // NOLINT(concurrency-mt-unsafe)
-        return value == nullptr ? 0UL : std::strtoul(value, nullptr, 10);
-    }();
-    return k;
+    return kFirstFailingCall;
 }
 
 unsigned long calls = 0;
+bool exhaustedOnce = false;
+
+// Its destructor runs at exit(3), and not at _Exit(2).
+struct AtExit {
+    AtExit() = default;
+    AtExit(const AtExit&) = delete;
+    AtExit& operator=(const AtExit&) = delete;
+    AtExit(AtExit&&) = delete;
+    AtExit& operator=(AtExit&&) = delete;
+    ~AtExit()
+    {
+        constexpr std::string_view said = "exit once the free store ran out\n";
+        if (exhaustedOnce && ::write(STDERR_FILENO, said.data(), said.size()) < 0) {
+            // Nothing is left to tell.
+        }
+    }
+} atExit;
 
 void* tryAllocate(std::size_t size, std::size_t alignment)
 {
@@ -44,6 +71,7 @@ void* tryAllocate(std::size_t size, std::size_t alignment)
 void* allocate(std::size_t size, std::size_t alignment)
 {
     const bool exhausted = firstFailingCall() != 0 && ++calls >= firstFailingCall();
+    exhaustedOnce = exhaustedOnce || exhausted;
     for (;;) {
         if (!exhausted) {
             if (void* p = tryAllocate(size, alignment)) {

@@ -15,8 +15,9 @@ namespace harness {
 
 // Throw std::runtime_error where path is no 64-bit ELF file that can be read.
 bool hasInterpreter(const std::string& path);
-// The names of the undefined symbols of its dynamic symbol table, without
-// their versions, in the table's order; none for a static program.
+// The names of the symbols it takes from the shared libraries, without their
+// versions: the undefined symbols of its dynamic symbol table, and the data
+// it reaches by copy relocations; none for a static program.
 std::vector<std::string> importsOf(const std::string& path);
 
 } // namespace harness

@@ -141,6 +141,11 @@ const std::vector<FileCall>& fileCalls()
         {SYS_finit_module, "finit_module", kNone, kNone},
         {SYS_init_module, "init_module", kNone, kNone},
         {SYS_setns, "setns", kNone, kNone},
+        // Copies of a descriptor: fcntl only with F_DUPFD or F_DUPFD_CLOEXEC.
+        {SYS_dup, "dup", kNone, kNone},
+        {SYS_dup2, "dup2", kNone, kNone},
+        {SYS_dup3, "dup3", kNone, kNone},
+        {SYS_fcntl, "fcntl", kNone, kNone},
     };
     return all;
 }
@@ -272,6 +277,16 @@ const std::vector<DescriptorUse>& descriptorUses()
         {kGetxattrat, 0, 1},
         {kListxattrat, 0, 1},
         {kRemovexattrat, 0, 1},
+    };
+    return all;
+}
+
+const std::vector<long>& waits()
+{
+    static const std::vector<long> all = {
+        SYS_poll,          SYS_ppoll,    SYS_select,    SYS_pselect6,        SYS_epoll_wait,
+        SYS_epoll_pwait,   kEpollPwait2, SYS_nanosleep, SYS_clock_nanosleep, SYS_pause,
+        SYS_rt_sigsuspend, SYS_wait4,    SYS_waitid,    SYS_io_getevents,    SYS_io_pgetevents,
     };
     return all;
 }

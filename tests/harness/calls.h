@@ -132,6 +132,10 @@ struct FileCall {
 const std::vector<FileCall>& fileCalls();
 const FileCall* fileCall(long call);
 
+// The calls whose work is to wait: for a descriptor, a time, a signal, a
+// child or an asynchronous write.
+const std::vector<long>& waits();
+
 // A call that uses the descriptor given as its argument at, which would fail
 // with EBADF once it is closed. The calls named *at take a directory's
 // descriptor, which they use only for a path at pathAt that is relative,

@@ -370,7 +370,7 @@ Result Run::of(const Child& child)
     }
     supervision::Supervisor supervisor(std::move(plan));
     Run run(child, outState, errState, supervisor);
-    const Fd log = launcher.empty() ? Fd() : temporaryFile();
+    const Fd log = launcher.empty() && !child.log ? Fd() : temporaryFile();
     Channel report = makePipe(); // errno of the step that failed, where the child never started
     std::vector<std::string> variables = child.env;
     const Run::Started started{executable(launcher.empty() ? child.program : launcher.front()),
@@ -402,14 +402,14 @@ Result Run::of(const Child& child)
     }
     Run::finish(outState);
     Run::finish(errState);
-    std::string launcherLog;
+    std::string logged;
     if (log.get() >= 0) {
         checked(static_cast<int>(::lseek(log.get(), 0, SEEK_SET)), "lseek");
-        launcherLog = drain(log.get());
+        logged = drain(log.get());
     }
     const supervision::Seen& seen = supervisor.seen();
     return {outcome,          outState.bytes,   errState.bytes, outState.writes, errState.writes,
-            seen.outAttempts, seen.errAttempts, seen.fileCalls, run.changed,     launcherLog};
+            seen.outAttempts, seen.errAttempts, seen.fileCalls, run.changed,     logged};
 }
 
 // In the forked child. The filter comes once the streams and the working
@@ -421,9 +421,8 @@ void Run::start(const Started& started) const
     const int control = aboveTheStreams(started.control);
     if (report >= 0 && (started.control < 0 || control >= 0) && setStreams(started.log) &&
         (child.directory.empty() || ::chdir(child.directory.c_str()) == 0) &&
-        supervisor.install(control) &&
-        closeOthers(started.log >= 0 ? kLauncherLog + 1 : kLauncherLog) && setSignals() &&
-        setLimits()) {
+        supervisor.install(control) && closeOthers(started.log >= 0 ? kLog + 1 : kLog) &&
+        setSignals() && setLimits()) {
         ::execve(started.path.c_str(), started.args.data(), started.vars.data());
     }
     const int error = errno;
@@ -458,7 +457,7 @@ bool Run::closeOthers(int from)
 }
 
 // The three streams, and a launcher's log where there is one, each at its
-// descriptor: 0 to 2, and kLauncherLog.
+// descriptor: 0 to 2, and kLog.
 bool Run::setStreams(int log) const
 {
     const std::array<int, 4> streams = {child.in, forStdout(), forStderr(), log};
@@ -473,7 +472,7 @@ bool Run::setStreams(int log) const
             }
         }
     }
-    static_assert(kLauncherLog == 3, "the log comes right after the streams");
+    static_assert(kLog == 3, "the log comes right after the streams");
     for (std::size_t target = 0; target < moved.size(); ++target) {
         const int fd = static_cast<int>(target);
         if (moved.at(target) < 0) {

@@ -222,17 +222,18 @@ struct Result {
     std::vector<std::string> errAttempts;
     // With Child::watchFiles: every call that named a file, as its name and
     // the path or paths it was given, or that made a descriptor of something
-    // else than a file, as its name, from the program's start on.
+    // else than a file or a copy of one, as its name, from the program's start
+    // on; with ", after a write" where watchWrites saw a write before it.
     std::vector<std::string> fileCalls;
     // How the program left its streams, where that differs from how it found
     // them: the file status flags of each, and the settings of a terminal; ""
     // where they are the same.
     std::string changed;
-    // What a launcher wrote on its log.
-    std::string launcherLog;
+    // What was written on the log.
+    std::string log;
 };
-// Prints the child's bytes as C string literals, and the launcher's log with
-// each line indented: nothing the child writes begins a line of the output.
+// Prints the child's bytes as C string literals, and the log with each line
+// indented: nothing the child writes begins a line of the output.
 std::ostream& operator<<(std::ostream& os, const Result& result);
 
 // Upper bounds for one run, which takes milliseconds: not timing checks.
@@ -253,9 +254,11 @@ struct Refusal {
 };
 // The refusals of every call that writes on fd, each failing with error.
 std::vector<Refusal> refusingWrites(int fd, int error);
+// The refusals of every call whose work is to wait, each killing the child.
+std::vector<Refusal> killingWaits();
 
-// The descriptor of a launcher's log in the child.
-constexpr int kLauncherLog = 3;
+// The descriptor of a run's log in the child.
+constexpr int kLog = 3;
 
 // One run of a program.
 struct Child {
@@ -268,11 +271,14 @@ struct Child {
     // A command the program runs under, such as valgrind and its options:
     // launcher[0] is started, found on PATH where it has no slash, with the
     // rest of launcher, then program, then argv without its argv[0], which a
-    // launcher cannot pass on. A launcher has a log of its own beside the
-    // standard streams, on descriptor kLauncherLog (valgrind: --log-fd=3),
-    // so that its messages neither mix with the program's nor take a
-    // descriptor the program is to find closed.
+    // launcher cannot pass on. A launcher has the log (below), so that its
+    // messages (valgrind: --log-fd=3) neither mix with the program's nor take
+    // a descriptor the program is to find closed.
     std::vector<std::string> launcher;
+    // Whether the run has a log beside its standard streams, on descriptor
+    // kLog, for what a launcher or a library loaded into the program says;
+    // with a launcher, it has one anyway.
+    bool log = false;
     int in = nullInput(); // stdin: a descriptor the caller keeps, or -1 for closed
     Sink out = Sink::file();
     Sink err = Sink::records();

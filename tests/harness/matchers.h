@@ -58,6 +58,11 @@ template <class M> testing::Matcher<const Result&> calledOnFiles(const M& calls)
     return testing::Field("the calls on files", &Result::fileCalls, calls);
 }
 
+template <class M> testing::Matcher<const Result&> logged(const M& bytes)
+{
+    return testing::Field("the log", &Result::log, bytes);
+}
+
 inline testing::Matcher<const Result&> leftTheStreamsAsTheyWere()
 {
     return testing::Field("how the streams changed", &Result::changed, "");

@@ -153,10 +153,10 @@ std::ostream& operator<<(std::ostream& os, const Result& result)
     if (!result.changed.empty()) {
         os << "\n  the streams changed: " << result.changed;
     }
-    if (!result.launcherLog.empty()) {
+    if (!result.log.empty()) {
         constexpr std::size_t limit = 8000;
-        os << "\n  the launcher's log:";
-        std::istringstream log(result.launcherLog.substr(0, limit));
+        os << "\n  the log:";
+        std::istringstream log(result.log.substr(0, limit));
         for (std::string line; std::getline(log, line);) {
             os << "\n    | " << line;
         }

@@ -10,9 +10,9 @@
 //   stand_in write-err W...  each W in one write(2) on stderr
 //   stand_in write-with CALL FD TEXT
 //                            TEXT on FD in one call of CALL: write, pwrite64,
-//                            writev, pwritev, pwritev2, sendto, sendmsg,
-//                            sendmmsg, vmsplice, or, from a pipe or file of
-//                            its own, sendfile, splice, tee or
+//                            sendto, or, in two parts, writev, pwritev,
+//                            pwritev2, sendmsg, sendmmsg, vmsplice, or, from a
+//                            pipe or file of its own, sendfile, splice, tee or
 //                            copy_file_range; where that writes less, says
 //                            "wrote N, errno E" on stderr and exits 2
 //   stand_in exit N          exits with status N
@@ -27,9 +27,12 @@
 //   stand_in close N         closes descriptor N twice and says "close N: E,
 //                            then F" on stderr, E and F the errno each failed
 //                            with, or 0
-//   stand_in after-close N write|fstat|fcntl|dup
-//                            closes descriptor N, then uses it in that call,
-//                            and says "close: E, then CALL: F" on stderr
+//   stand_in after-close N CALL
+//                            closes descriptor N and says "close: E" on
+//                            stderr, E the errno it failed with, or 0; then
+//                            uses N in CALL: fstat, fcntl or dup, and says
+//                            "CALL: F" on stderr, or writes "x" on it as
+//                            write-with CALL does
 //   stand_in say-out TEXT... writes each TEXT on stdout, finishing a short
 //                            write with a write of the rest
 //   stand_in say-err TEXT... the same on stderr
@@ -39,7 +42,7 @@
 //   stand_in sleep           sleeps for a millisecond
 //   stand_in set-flag FD nonblock|append
 //                            sets that file status flag on FD
-//   stand_in tty FD iflag|oflag|cflag|lflag|cc|speed
+//   stand_in tty FD iflag|oflag|cflag|lflag|cc|ospeed|ispeed
 //                            changes one setting of the terminal on FD
 //   stand_in open PATH       opens PATH for reading
 //   stand_in rename FROM TO  renames FROM to TO
@@ -47,6 +50,13 @@
 //   stand_in fstat FD        looks at FD's file
 //   stand_in touch NAME      makes the empty file NAME
 //   stand_in pid             its process ID
+//   stand_in syscall NR ARG... [-- NR ARG...]...
+//                            makes each system call NR in turn, each ARG a
+//                            number, or with s: before it, the rest of it as
+//                            a string; says "syscall NR: R, errno E" on
+//                            stderr for each
+//   stand_in strerror        sets the locale from the environment, and writes
+//                            strerror(ENOSPC) and a line feed on stdout
 // Where STAND_IN is set in its environment, it does as that says instead,
 // and never looks at the arguments or environment its main is given:
 //   STAND_IN=exit-0          exits with status 0
@@ -69,8 +79,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -223,10 +235,11 @@ int writeWith(const Args& rest)
     const std::string& call = rest[0];
     const int fd = number(rest[1]);
     std::string text = rest[2];
-    iovec part{text.data(), text.size()};
+    std::array<iovec, 2> parts{{{text.data(), text.size() / 2},
+                                {text.data() + text.size() / 2, text.size() - text.size() / 2}}};
     msghdr message{};
-    message.msg_iov = &part;
-    message.msg_iovlen = 1;
+    message.msg_iov = parts.data();
+    message.msg_iovlen = parts.size();
     const auto size = static_cast<ssize_t>(text.size());
     ssize_t n = -1;
     if (call == "write") {
@@ -234,11 +247,11 @@ int writeWith(const Args& rest)
     } else if (call == "pwrite64") {
         n = ::pwrite(fd, text.data(), text.size(), 0);
     } else if (call == "writev") {
-        n = ::writev(fd, &part, 1);
+        n = ::writev(fd, parts.data(), parts.size());
     } else if (call == "pwritev") {
-        n = ::pwritev(fd, &part, 1, 0);
+        n = ::pwritev(fd, parts.data(), parts.size(), 0);
     } else if (call == "pwritev2") {
-        n = ::pwritev2(fd, &part, 1, -1, 0);
+        n = ::pwritev2(fd, parts.data(), parts.size(), -1, 0);
     } else if (call == "sendto") {
         n = ::sendto(fd, text.data(), text.size(), 0, nullptr, 0);
     } else if (call == "sendmsg") {
@@ -247,7 +260,7 @@ int writeWith(const Args& rest)
         mmsghdr messages{message, 0};
         n = ::sendmmsg(fd, &messages, 1, 0) == 1 ? static_cast<ssize_t>(messages.msg_len) : -1;
     } else if (call == "vmsplice") {
-        n = ::vmsplice(fd, &part, 1, 0);
+        n = ::vmsplice(fd, parts.data(), parts.size(), 0);
     } else if (call == "sendfile") {
         n = ::sendfile(fd, holding(text, true), nullptr, text.size());
     } else if (call == "splice") {
@@ -275,22 +288,45 @@ int afterClose(const Args& rest)
     }
     const int fd = number(rest[0]);
     const std::string& call = rest[1];
-    const int closed = ::close(fd) == 0 ? 0 : errno;
+    say(2, "close: " + std::to_string(::close(fd) == 0 ? 0 : errno) + "\n");
     struct stat status {};
-    int result = -1;
-    if (call == "write") {
-        result = static_cast<int>(::write(fd, "x", 1));
-    } else if (call == "fstat") {
+    int result = 0;
+    if (call == "fstat") {
         result = ::fstat(fd, &status);
     } else if (call == "fcntl") {
         result = ::fcntl(fd, F_GETFL);
     } else if (call == "dup") {
         result = ::dup(fd);
     } else {
-        return 64;
+        return writeWith({call, rest[0], "x"});
     }
-    say(2, "close: " + std::to_string(closed) + ", then " + call + ": " +
-               std::to_string(result < 0 ? errno : 0) + "\n");
+    say(2, call + ": " + std::to_string(result < 0 ? errno : 0) + "\n");
+    return 0;
+}
+
+// The system calls that the arguments name, made in turn.
+int makeCalls(const Args& rest)
+{
+    for (auto from = rest.begin(); from != rest.end();) {
+        const auto to = std::find(from, rest.end(), std::string("--"));
+        if (from == to || to - from > 7) {
+            return 64;
+        }
+        std::array<long, 6> arguments{};
+        for (auto argument = from + 1; argument != to; ++argument) {
+            // A string argument is passed as the address of its characters.
+            arguments.at(static_cast<std::size_t>(argument - from - 1)) =
+                argument->rfind("s:", 0) == 0
+                    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
+                    ? reinterpret_cast<long>(argument->c_str() + 2)
+                    : std::strtol(argument->c_str(), nullptr, 10);
+        }
+        const long result = ::syscall(number(*from), arguments[0], arguments[1], arguments[2],
+                                      arguments[3], arguments[4], arguments[5]);
+        say(2, "syscall " + *from + ": " + std::to_string(result) + ", errno " +
+                   std::to_string(result < 0 ? errno : 0) + "\n");
+        from = to == rest.end() ? to : to + 1;
+    }
     return 0;
 }
 
@@ -327,10 +363,10 @@ int changeTerminal(const Args& rest)
         settings.c_lflag ^= ECHO;
     } else if (field == "cc") {
         settings.c_cc[VINTR] ^= 1;
-    } else if (field == "speed") {
-        const speed_t other = ::cfgetospeed(&settings) == B9600 ? B19200 : B9600;
-        ::cfsetospeed(&settings, other);
-        ::cfsetispeed(&settings, other);
+    } else if (field == "ospeed") {
+        ::cfsetospeed(&settings, ::cfgetospeed(&settings) == B9600 ? B19200 : B9600);
+    } else if (field == "ispeed") {
+        ::cfsetispeed(&settings, ::cfgetispeed(&settings) == B9600 ? B19200 : B9600);
     } else {
         return 64;
     }
@@ -384,6 +420,13 @@ const Command kCommands[] = {
          return 0;
      }},
     {"after-close", [](const Args&, const Args& rest) { return afterClose(rest); }},
+    {"syscall", [](const Args&, const Args& rest) { return makeCalls(rest); }},
+    {"strerror",
+     [](const Args&, const Args&) {
+         std::setlocale(LC_ALL, ""); // NOLINT(concurrency-mt-unsafe): one thread
+         say(1, std::string(std::strerror(ENOSPC)) + "\n"); // NOLINT(concurrency-mt-unsafe)
+         return 0;
+     }},
     {"say-out",
      [](const Args&, const Args& rest) {
          for (const std::string& text : rest) {

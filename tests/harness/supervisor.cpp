@@ -5,6 +5,7 @@
 
 #include "calls.h"
 
+#include <fcntl.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
@@ -346,6 +347,7 @@ struct Supervisor::State {
     bool wasCut = false;   // shortWrite has cut its write
     bool released = false; // failingClose has failed its close
     bool execed = false;   // the first execve, the runner's own, has gone by
+    bool wrote = false;    // a write on stdout or stderr has been watched
     Seen seen;
 
     [[nodiscard]] std::optional<int> refusal(const seccomp_data& call) const
@@ -370,13 +372,14 @@ struct Supervisor::State {
                 for (std::string& bytes : written(pid, call, *kind)) {
                     attempts.push_back(std::move(bytes));
                 }
+                wrote = true;
             }
         }
         if (const calls::FileCall* kind = calls::fileCall(nr); kind != nullptr && plan.watchFiles) {
             if (nr == SYS_execve && !execed) {
                 execed = true;
             } else if (std::string said = fileCallOf(pid, call, *kind); !said.empty()) {
-                seen.fileCalls.push_back(std::move(said));
+                seen.fileCalls.push_back(wrote ? said + ", after a write" : said);
             }
         }
     }
@@ -448,7 +451,13 @@ Supervisor::Supervisor(Plan plan) : state_(std::make_unique<State>())
     }
     if (p.watchFiles) {
         for (const calls::FileCall& call : calls::fileCalls()) {
-            handed.emplace(call.call, std::nullopt, 0);
+            if (call.call == SYS_fcntl) {
+                // fcntl makes a descriptor by these commands alone.
+                handed.emplace(call.call, F_DUPFD, 1);
+                handed.emplace(call.call, F_DUPFD_CLOEXEC, 1);
+            } else {
+                handed.emplace(call.call, std::nullopt, 0);
+            }
         }
     }
     for (const auto& [call, argument, at] : handed) {
@@ -659,6 +668,15 @@ std::string supervisionUnavailable()
 } // namespace harness::supervision
 
 namespace harness {
+
+std::vector<Refusal> killingWaits()
+{
+    std::vector<Refusal> refusals;
+    for (const long call : calls::waits()) {
+        refusals.push_back({call, std::nullopt, kKill});
+    }
+    return refusals;
+}
 
 std::vector<Refusal> refusingWrites(int fd, int error)
 {

@@ -3,9 +3,10 @@
 
 // Loaded with LD_PRELOAD into a dynamically linked program, it stands between
 // the C library's start-up and the program's main:
-// - It shows on stderr what no stream of the program shows, a line each in
-//   one write(2): "main" as main begins, and then every call of getenv(3)
-//   and secure_getenv(3), as "getenv(NAME)" or "secure_getenv(NAME)", which
+// - It shows what no stream of the program shows, on descriptor 3, the log a
+//   harness::Child has beside the program's streams, a line each in one
+//   write(2): "main" as main begins, and then every call of getenv(3) and
+//   secure_getenv(3), as "getenv(NAME)" or "secure_getenv(NAME)", which
 //   returns what the C library's own returns. The calls before main, such as
 //   those of the C and C++ libraries as they start, show nothing.
 // - It gives main, with its argc, an argv and an environment that point at a
@@ -47,7 +48,8 @@ void show(std::initializer_list<const char*> parts)
         std::memcpy(text.data() + size, part, length);
         size += length;
     }
-    ::syscall(SYS_write, STDERR_FILENO, text.data(), size);
+    constexpr int log = 3;
+    ::syscall(SYS_write, log, text.data(), size);
 }
 
 int startMain(int argc, char** /*argv*/, char** /*envp*/)

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 // main_guard: it shows main as it begins and then each call of getenv(3)
-// and secure_getenv(3), in one write(2), and none before main; and a main
+// and secure_getenv(3), on the run's log, and none before main; and a main
 // that reads the argv or the environment it is given dies, while one that
 // does not runs as it would. A case that relies on it shows no more than it
 // says otherwise.
@@ -21,7 +21,6 @@ namespace {
 
 using harness::endedAs;
 using testing::AllOf;
-using testing::ElementsAre;
 
 harness::Child guarded(const std::vector<std::string>& args)
 {
@@ -33,6 +32,7 @@ harness::Child guarded(const std::vector<std::string>& args)
     // The stand-in asks for STAND_IN_AT_START as it starts, before main.
     child.env.emplace_back("STAND_IN_AT_START=1");
     child.env.emplace_back("LD_PRELOAD=" MAIN_GUARD_PATH);
+    child.log = true;
     return child;
 }
 
@@ -55,22 +55,19 @@ TEST(MainGuard, ShowsMainAndThenEachGetenv)
 {
     EXPECT_THAT(guardedAsTheEnvironmentSays("getenv HOME").run(),
                 AllOf(endedAs(harness::exitedWith(0)),
-                      harness::stderrWrites(
-                          ElementsAre("main\n", "getenv(STAND_IN)\n", "getenv(HOME)\n"))));
+                      harness::logged("main\ngetenv(STAND_IN)\ngetenv(HOME)\n")));
 }
 
 TEST(MainGuard, ShowsEachSecureGetenv)
 {
     EXPECT_THAT(guardedAsTheEnvironmentSays("secure-getenv TMPDIR").run(),
-                harness::stderrWrites(
-                    ElementsAre("main\n", "getenv(STAND_IN)\n", "secure_getenv(TMPDIR)\n")));
+                harness::logged("main\ngetenv(STAND_IN)\nsecure_getenv(TMPDIR)\n"));
 }
 
 TEST(MainGuard, ShowsNoCallBeforeMain)
 {
-    EXPECT_THAT(
-        guardedAsTheEnvironmentSays("exit-0").run(),
-        harness::stderrWrites(testing::Not(testing::Contains("getenv(STAND_IN_AT_START)\n"))));
+    EXPECT_THAT(guardedAsTheEnvironmentSays("exit-0").run(),
+                harness::logged("main\ngetenv(STAND_IN)\n"));
 }
 
 struct Read {

@@ -44,7 +44,7 @@ TEST(Launcher, HasALogOfItsOwn)
     child.launcher = {"sh", "-c", R"(echo launched >&3 && exec "$0" "$@")"};
     const harness::Result result = child.run();
     EXPECT_THAT(result, AllOf(endedAs(harness::exitedWith(0)), wroteOnStdout("")));
-    EXPECT_EQ(result.launcherLog, "launched\n") << result;
+    EXPECT_EQ(result.log, "launched\n") << result;
 }
 
 TEST(Launcher, LeavesTheStreamsAsGiven)

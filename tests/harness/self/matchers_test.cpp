@@ -56,6 +56,8 @@ const std::vector<Rejection> kRejections = {
      [](Result& r) { r.errAttempts = {"ab"}; }, [](Result& r) { r.errAttempts = {}; }},
     {"CalledOnFiles", harness::calledOnFiles(ElementsAre("socket")),
      [](Result& r) { r.fileCalls = {"socket"}; }, [](Result& r) { r.fileCalls = {"pipe2"}; }},
+    {"Logged", harness::logged("main\n"), [](Result& r) { r.log = "main\n"; },
+     [](Result& r) { r.log = "main\ngetenv(HOME)\n"; }},
     {"LeftTheStreamsAsTheyWere", harness::leftTheStreamsAsTheyWere(),
      [](Result& r) { r.changed = ""; },
      [](Result& r) { r.changed = "stdin's terminal c_lflag 0x8a3b, before 0x8a33; "; }},
@@ -121,7 +123,7 @@ TEST(Matchers, AResultShowsHowTheRunEndedAndAllItWrote)
     result.errAttempts = {"x"};
     result.fileCalls = {"openat /etc/ld.so.cache"};
     result.changed = "stdout's terminal c_oflag 0x4, before 0x5; ";
-    result.launcherLog = "==1== Invalid read\n[  SKIPPED ]\n";
+    result.log = "==1== Invalid read\n[  SKIPPED ]\n";
     EXPECT_EQ(testing::PrintToString(result),
               "exited with status 1\n"
               "  stdout: 17 bytes \"four\\n[  SKIPPED ]\"\n"
@@ -130,7 +132,7 @@ TEST(Matchers, AResultShowsHowTheRunEndedAndAllItWrote)
               "  tried on stderr: 1 write \"x\"\n"
               "  calls on files: \"openat /etc/ld.so.cache\"\n"
               "  the streams changed: stdout's terminal c_oflag 0x4, before 0x5; \n"
-              "  the launcher's log:\n"
+              "  the log:\n"
               "    | ==1== Invalid read\n"
               "    | [  SKIPPED ]");
 }

@@ -7,11 +7,15 @@
 
 #include "stand_in.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <initializer_list>
+#include <sstream>
 #include <utility>
 
 namespace {
@@ -51,6 +55,36 @@ TEST(State, TheWorkingDirectoryIsTheGivenOne)
     child.directory = directory.path();
     EXPECT_THAT(child.run(), endedAs(harness::exitedWith(0)));
     EXPECT_EQ(harness::contents(directory.path()), "made-here: file of 0 bytes: \n");
+}
+
+TEST(State, ADirectorysContentsAreEachEntryAndItsBytes)
+{
+    const harness::TemporaryDirectory directory;
+    for (const char* name : {".hidden", "file"}) {
+        const std::string path = directory.path() + "/" + name;
+        const harness::Fd made = harness::openPath(path.c_str(), O_WRONLY | O_CREAT);
+        ASSERT_EQ(::write(made.get(), name, 4), 4);
+    }
+    ASSERT_EQ(::mkdir((directory.path() + "/directory").c_str(), 0700), 0);
+    EXPECT_EQ(
+        harness::contents(directory.path()),
+        ".hidden: file of 4 bytes: .hid\ndirectory: directory\nfile: file of 4 bytes: file\n");
+}
+
+// The run's environment is what the case gives it: what this process has
+// beside the sanitizers' settings stays here.
+TEST(State, TheSanitizerSettingsAreTheSanitizersVariablesAlone)
+{
+    Child child = standIn({"env"});
+    child.env = harness::sanitizerSettings();
+    child.env.emplace_back("GIVEN=1");
+    ::setenv("WORDLIST_NOT_GIVEN", "1", 1); // NOLINT(concurrency-mt-unsafe): one thread
+    const harness::Result result = child.run();
+    EXPECT_THAT(result.out, testing::EndsWith("GIVEN=1\n")) << result;
+    std::istringstream lines(result.out);
+    for (std::string line; std::getline(lines, line) && line != "GIVEN=1";) {
+        EXPECT_THAT(line, testing::MatchesRegex("[A-Z]+SAN_OPTIONS=.*"));
+    }
 }
 
 // Blocks signals in this process for as long as it lives.

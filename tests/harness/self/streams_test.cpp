@@ -85,6 +85,22 @@ INSTANTIATE_TEST_SUITE_P(
                     Recorded{"Stderr", "write-err", &Child::err, &Result::errWrites}),
     harness::rowName);
 
+// Where a file is open for appending, a write at an offset lands at its end.
+TEST(Streams, AnAppendingFileIsWrittenAtItsEnd)
+{
+    Child child = standIn({"write-with", "pwrite64", "1", "text"});
+    child.out = Sink::appending("held\n");
+    EXPECT_THAT(child.run(), AllOf(endedAs(harness::exitedWith(0)), wroteOnStdout("held\ntext")));
+}
+
+TEST(Streams, AFilledPipeTakesNoMoreBytes)
+{
+    const harness::Channel pipe = harness::makePipe();
+    EXPECT_GT(harness::fill(pipe.writeEnd.get()), 0U);
+    EXPECT_EQ(::write(pipe.writeEnd.get(), "x", 1), -1);
+    EXPECT_EQ(errno, EAGAIN);
+}
+
 TEST(Streams, AGivenDescriptorGetsTheWritesAndIsNotRead)
 {
     harness::Channel pipe = harness::makePipe();
@@ -140,11 +156,16 @@ const std::vector<Change> kChanges = {
     {"TerminalCflag", {"tty", "1", "cflag"}, Sink::terminal, false, "stdout's terminal c_cflag"},
     {"TerminalLflag", {"tty", "1", "lflag"}, Sink::terminal, false, "stdout's terminal c_lflag"},
     {"TerminalCc", {"tty", "1", "cc"}, Sink::terminal, false, "stdout's terminal c_cc"},
-    {"TerminalSpeed",
-     {"tty", "1", "speed"},
+    {"TerminalOutputSpeed",
+     {"tty", "1", "ospeed"},
      Sink::terminal,
      false,
      "stdout's terminal output speed"},
+    {"TerminalInputSpeed",
+     {"tty", "1", "ispeed"},
+     Sink::terminal,
+     false,
+     "stdout's terminal input speed"},
     {"StdinTerminalLflag", {"tty", "0", "lflag"}, Sink::file, true, "stdin's terminal c_lflag"},
 };
 
@@ -221,6 +242,13 @@ TEST_F(Inheritable, ClosedStreamsStayClosed)
     closed.in = -1;
     closed.err = Sink::closed();
     EXPECT_THAT(closed.run(), wroteOnStdout("1\n"));
+}
+
+TEST_F(Inheritable, DescriptorsStayWithTheCallerButTheLog)
+{
+    Child child = standIn({"fds"});
+    child.log = true;
+    EXPECT_THAT(child.run(), wroteOnStdout("0\n1\n2\n3\n"));
 }
 
 // Linux before 5.11, or a seccomp profile, refuses close_range.

@@ -10,10 +10,10 @@
 #include "stand_in.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <system_error>
@@ -29,6 +29,11 @@ using testing::AllOf;
 using testing::Contains;
 using testing::ElementsAre;
 using testing::Not;
+
+std::string nr(long call)
+{
+    return std::to_string(call);
+}
 
 struct Refused {
     const char* name;
@@ -174,6 +179,19 @@ TEST_P(EachUncuttableWrite, FailsTheRunOfAShortWrite)
 INSTANTIATE_TEST_SUITE_P(Supervision, EachUncuttableWrite, testing::ValuesIn(kUncuttable),
                          harness::rowName);
 
+// Asynchronous writes name no descriptor as they write: where writes are
+// watched, they cannot be set up, as on a kernel without them.
+TEST(Supervision, AWatchOfWritesRefusesAsynchronousWrites)
+{
+    Child child =
+        standIn({"syscall", nr(SYS_io_setup), "1", "0", "--", nr(SYS_io_uring_setup), "1", "0"});
+    child.watchWrites = true;
+    HARNESS_REQUIRE(child);
+    const std::string refused = ": -1, errno " + std::to_string(ENOSYS) + "\n";
+    EXPECT_THAT(child.run(), harness::wroteOnStderr("syscall " + nr(SYS_io_setup) + refused +
+                                                    "syscall " + nr(SYS_io_uring_setup) + refused));
+}
+
 TEST(Supervision, AWatchOfWritesSeesStderrApart)
 {
     Child child = standIn({"write-err", "a", "bc"});
@@ -255,49 +273,107 @@ TEST(Supervision, AFailingCloseReleasesTheDescriptorThenFails)
                                              std::to_string(EBADF) + "\n")));
 }
 
-class AfterAFailingClose : public testing::TestWithParam<const char*> {};
+// Each call on the descriptor after a failing close, the write family's
+// among them, fails as on a closed descriptor.
+struct Use {
+    const char* name;
+    const char* call;
+    std::string says; // after the close's "close: 5\n"
+};
+
+const std::string kBadDescriptor = std::to_string(EBADF);
+
+const std::vector<Use> kUses = {
+    {"Fstat", "fstat", "fstat: " + kBadDescriptor + "\n"},
+    {"Fcntl", "fcntl", "fcntl: " + kBadDescriptor + "\n"},
+    {"Dup", "dup", "dup: " + kBadDescriptor + "\n"},
+    {"Write", "write", "wrote -1, errno " + kBadDescriptor + "\n"},
+    {"Pwrite64", "pwrite64", "wrote -1, errno " + kBadDescriptor + "\n"},
+    {"Writev", "writev", "wrote -1, errno " + kBadDescriptor + "\n"},
+    {"Pwritev2", "pwritev2", "wrote -1, errno " + kBadDescriptor + "\n"},
+    {"Sendmsg", "sendmsg", "wrote -1, errno " + kBadDescriptor + "\n"},
+    {"Sendfile", "sendfile", "wrote -1, errno " + kBadDescriptor + "\n"},
+    {"CopyFileRange", "copy_file_range", "wrote -1, errno " + kBadDescriptor + "\n"},
+};
+
+class AfterAFailingClose : public testing::TestWithParam<Use> {};
 
 TEST_P(AfterAFailingClose, EachCallOnTheDescriptorFailsAsOnAClosedOne)
 {
-    Child child = standIn({"after-close", "1", GetParam()});
+    Child child = standIn({"after-close", "1", GetParam().call});
     child.failingClose = Child::FailingClose{1, EIO};
     HARNESS_REQUIRE(child);
     EXPECT_THAT(child.run(),
-                harness::wroteOnStderr("close: " + std::to_string(EIO) + ", then " + GetParam() +
-                                       ": " + std::to_string(EBADF) + "\n"));
+                harness::wroteOnStderr("close: " + std::to_string(EIO) + "\n" + GetParam().says));
 }
 
-// The row's name is the call's, capitalised.
-std::string callName(const testing::TestParamInfo<const char*>& row)
-{
-    std::string name = row.param;
-    name.front() = static_cast<char>(std::toupper(name.front()));
-    return name;
-}
+INSTANTIATE_TEST_SUITE_P(Supervision, AfterAFailingClose, testing::ValuesIn(kUses),
+                         harness::rowName);
 
-INSTANTIATE_TEST_SUITE_P(Supervision, AfterAFailingClose,
-                         testing::Values("write", "fstat", "fcntl", "dup"), callName);
-
-// What a watch of files records of a call of the stand-in's, after what the
-// dynamic loader's own calls recorded.
+// What a watch of files records of the calls the stand-in makes, after
+// what the dynamic loader's own calls recorded. The paths lie nowhere, so
+// that no call does anything.
 struct FileCalls {
     const char* name;
     std::vector<std::string> args;
     testing::Matcher<const std::vector<std::string>&> recorded;
 };
 
-const std::string kNoSuchFile = "/nonexistent/wordlist-file";
+const std::string kAt = std::to_string(AT_FDCWD);
+const std::string kPath = "/nonexistent/wordlist-file";
+const std::string kOther = "/nonexistent/wordlist-other";
+const std::string kAtPath = "s:" + kPath;
+const std::string kAtOther = "s:" + kOther;
+
+FileCalls named(const char* name, long call, std::vector<std::string> args, const std::string& says)
+{
+    args.insert(args.begin(), {"syscall", nr(call)});
+    return {name, args, Contains(says)};
+}
 
 const std::vector<FileCalls> kFileCalls = {
-    {"Open", {"open", kNoSuchFile}, Contains("openat " + kNoSuchFile)},
-    {"Rename",
-     {"rename", kNoSuchFile, kNoSuchFile + "2"},
-     Contains(testing::MatchesRegex("rename(at2?)? " + kNoSuchFile + " " + kNoSuchFile + "2"))},
-    {"Socket", {"socket"}, Contains("socket")},
+    named("Open", SYS_open, {kAtPath, "0"}, "open " + kPath),
+    named("Openat", SYS_openat, {kAt, kAtPath, "0"}, "openat " + kPath),
+    named("Creat", SYS_creat, {kAtPath, "0"}, "creat " + kPath),
+    named("Stat", SYS_stat, {kAtPath, "0"}, "stat " + kPath),
+    named("Lstat", SYS_lstat, {kAtPath, "0"}, "lstat " + kPath),
+    named("Newfstatat", SYS_newfstatat, {kAt, kAtPath, "0", "0"}, "newfstatat " + kPath),
+    named("Statx", SYS_statx, {kAt, kAtPath, "0", "0", "0"}, "statx " + kPath),
+    named("Access", SYS_access, {kAtPath, "0"}, "access " + kPath),
+    named("Faccessat", SYS_faccessat, {kAt, kAtPath, "0"}, "faccessat " + kPath),
+    named("Readlink", SYS_readlink, {kAtPath, "0", "0"}, "readlink " + kPath),
+    named("Readlinkat", SYS_readlinkat, {kAt, kAtPath, "0", "0"}, "readlinkat " + kPath),
+    named("Execve", SYS_execve, {kAtPath, "0", "0"}, "execve " + kPath),
+    named("Mkdir", SYS_mkdir, {kAtPath, "0"}, "mkdir " + kPath),
+    named("Rmdir", SYS_rmdir, {kAtPath}, "rmdir " + kPath),
+    named("Unlink", SYS_unlink, {kAtPath}, "unlink " + kPath),
+    named("Unlinkat", SYS_unlinkat, {kAt, kAtPath, "0"}, "unlinkat " + kPath),
+    named("Rename", SYS_rename, {kAtPath, kAtOther}, "rename " + kPath + " " + kOther),
+    named("Link", SYS_link, {kAtPath, kAtOther}, "link " + kPath + " " + kOther),
+    named("Symlink", SYS_symlink, {kAtPath, kAtOther}, "symlink " + kPath + " " + kOther),
+    named("Truncate", SYS_truncate, {kAtPath, "0"}, "truncate " + kPath),
+    named("Chmod", SYS_chmod, {kAtPath, "0"}, "chmod " + kPath),
+    named("Chown", SYS_chown, {kAtPath, "0", "0"}, "chown " + kPath),
+    named("Chdir", SYS_chdir, {kAtPath}, "chdir " + kPath),
+    named("Utimensat", SYS_utimensat, {kAt, kAtPath, "0", "0"}, "utimensat " + kPath),
+    named("Mknod", SYS_mknod, {kAtPath, "0", "0"}, "mknod " + kPath),
+    named("Socket", SYS_socket, {nr(AF_UNIX), nr(SOCK_STREAM), "0"}, "socket"),
+    named("Pipe2", SYS_pipe2, {"0", "0"}, "pipe2"),
+    named("MemfdCreate", SYS_memfd_create, {"s:wordlist", "0"}, "memfd_create"),
+    named("Eventfd2", SYS_eventfd2, {"0", "0"}, "eventfd2"),
+    named("Dup", SYS_dup, {"1"}, "dup"),
+    named("Dup2", SYS_dup2, {"1", "100"}, "dup2"),
+    named("FcntlDupfd", SYS_fcntl, {"1", nr(F_DUPFD), "100"}, "fcntl"),
+    {"NotFcntlOtherwise",
+     {"syscall", nr(SYS_fcntl), "1", nr(F_GETFL)},
+     Not(Contains(testing::StartsWith("fcntl")))},
     {"NotTheRunnersOwnExec", {"exit", "0"}, Not(Contains(testing::StartsWith("execve")))},
     {"NotAStatOfADescriptor",
      {"fstat", "1"},
      Not(Contains(testing::MatchesRegex("(new)?f?stat(at|x)? .*")))},
+    {"AfterAWrite",
+     {"syscall", nr(SYS_write), "1", "s:x", "1", "--", nr(SYS_openat), kAt, kAtPath, "0"},
+     Contains("openat " + kPath + ", after a write")},
 };
 
 class EachFileCall : public testing::TestWithParam<FileCalls> {};
@@ -306,6 +382,7 @@ TEST_P(EachFileCall, IsRecordedByAWatchOfFiles)
 {
     Child child = standIn(GetParam().args);
     child.watchFiles = true;
+    child.watchWrites = true;
     HARNESS_REQUIRE(child);
     EXPECT_THAT(child.run(), harness::calledOnFiles(GetParam().recorded));
 }

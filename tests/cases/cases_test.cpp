@@ -1,13 +1,15 @@
 // SPDX-FileCopyrightText: 2026 The wordlist authors
 // SPDX-License-Identifier: MIT
 
-// The cases' own matchers accept a run that did as they say, and reject one
-// that differs from it in any one thing they look at.
+// What the cases share: their matchers accept a run that did as they say,
+// and reject one that differs from it in any one thing they look at; and the
+// locale they take for a translating one translates.
 
 #include "wordlist.h"
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 
 namespace {
 
@@ -91,5 +93,19 @@ INSTANTIATE_TEST_SUITE_P(
                     Wrong{"NoMessage", [](Result& r) { r.errWrites.clear(); }},
                     Wrong{"StreamsChanged", streamsChanged}),
     harness::rowName);
+
+// The stand-in sets its locale from its environment and says strerror's
+// reason, which the C library translates.
+TEST(Cases, TheTranslatingLocaleTranslates)
+{
+    HARNESS_REQUIRE(cases::kTranslatingLocale);
+    harness::Child child = cases::inTranslatingLocale(cases::wordlist());
+    child.program = HARNESS_STAND_IN_PATH;
+    child.argv = {"stand_in", "strerror"};
+    child.launcher.clear();
+    const Result result = child.run();
+    EXPECT_THAT(result, harness::endedAs(harness::exitedWith(0)));
+    EXPECT_NE(result.out, std::string(std::strerror(ENOSPC)) + "\n") << result;
+}
 
 } // namespace
