@@ -41,6 +41,13 @@ TEST(Binary, TheStandInHasAnInterpreterAndImportsGetenv)
     EXPECT_THAT(harness::importsOf(HARNESS_STAND_IN_PATH), Contains("getenv"));
 }
 
+// Its code reaches environ by a copy relocation.
+TEST(Binary, TheStandInImportsTheEnvironmentItReads)
+{
+    EXPECT_THAT(harness::importsOf(HARNESS_STAND_IN_PATH),
+                Contains(testing::AnyOf("environ", "__environ")));
+}
+
 TEST(Binary, AFileThatIsNotOneIsRefused)
 {
     EXPECT_THROW(harness::hasInterpreter("/dev/null"), std::runtime_error);

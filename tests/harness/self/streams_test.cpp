@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -214,20 +216,35 @@ TEST(Streams, StdinIsTheGivenOne)
     EXPECT_THAT(child.run(), wroteOnStdout("typed\n"));
 }
 
-// Descriptors of this process that a child would inherit: one just above the
-// standard streams and one far above, both without close-on-exec.
+// Descriptors of this process that a child would inherit, without
+// close-on-exec: the first two above the standard streams, where a run's log
+// goes and the next, whatever this process held there before, which comes
+// back afterwards; and one far above.
 class Inheritable : public testing::Test {
 protected:
     void SetUp() override
     {
-        low_ = harness::Fd(::dup(STDIN_FILENO));
+        for (const int fd : {harness::kLog, harness::kLog + 1}) {
+            held_.emplace_back(fd, harness::Fd(::fcntl(fd, F_DUPFD_CLOEXEC, 10)));
+            ASSERT_EQ(::dup2(STDIN_FILENO, fd), fd);
+        }
         high_ = harness::Fd(::fcntl(STDIN_FILENO, F_DUPFD, 1000));
-        ASSERT_GE(low_.get(), 0);
         ASSERT_GE(high_.get(), 0);
     }
 
+    void TearDown() override
+    {
+        for (const auto& [fd, held] : held_) {
+            if (held.get() >= 0) {
+                ::dup2(held.get(), fd);
+            } else {
+                ::close(fd);
+            }
+        }
+    }
+
 private:
-    harness::Fd low_;
+    std::vector<std::pair<int, harness::Fd>> held_;
     harness::Fd high_;
 };
 
@@ -255,9 +272,18 @@ TEST_F(Inheritable, DescriptorsStayWithTheCallerButTheLog)
 TEST_F(Inheritable, DescriptorsStayWithTheCallerWithoutCloseRange)
 {
     Child child = standIn({"fds"});
-    child.refused = {{harness::calls::kCloseRange, 3, EPERM}};
+    child.refused = {{harness::calls::kCloseRange, std::nullopt, EPERM}};
     HARNESS_REQUIRE(child);
     EXPECT_THAT(child.run(), wroteOnStdout("0\n1\n2\n"));
+}
+
+TEST_F(Inheritable, DescriptorsStayWithTheCallerButTheLogWithoutCloseRange)
+{
+    Child child = standIn({"fds"});
+    child.log = true;
+    child.refused = {{harness::calls::kCloseRange, std::nullopt, EPERM}};
+    HARNESS_REQUIRE(child);
+    EXPECT_THAT(child.run(), wroteOnStdout("0\n1\n2\n3\n"));
 }
 
 } // namespace
