@@ -284,9 +284,9 @@ const std::vector<DescriptorUse>& descriptorUses()
 const std::vector<long>& waits()
 {
     static const std::vector<long> all = {
-        SYS_poll,          SYS_ppoll,    SYS_select,    SYS_pselect6,        SYS_epoll_wait,
-        SYS_epoll_pwait,   kEpollPwait2, SYS_nanosleep, SYS_clock_nanosleep, SYS_pause,
-        SYS_rt_sigsuspend, SYS_wait4,    SYS_waitid,    SYS_io_getevents,    SYS_io_pgetevents,
+        SYS_poll,          SYS_ppoll,        SYS_select,        SYS_pselect6,        SYS_epoll_wait,
+        SYS_epoll_pwait,   kEpollPwait2,     SYS_nanosleep,     SYS_clock_nanosleep, SYS_pause,
+        SYS_rt_sigsuspend, SYS_io_getevents, SYS_io_pgetevents,
     };
     return all;
 }

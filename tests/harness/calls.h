@@ -132,8 +132,9 @@ struct FileCall {
 const std::vector<FileCall>& fileCalls();
 const FileCall* fileCall(long call);
 
-// The calls whose work is to wait: for a descriptor, a time, a signal, a
-// child or an asynchronous write.
+// The calls whose work is to wait: for a descriptor, a time, a signal or an
+// asynchronous write. Waiting for a child, which a sanitizer's runtime does
+// as the program exits, is none of them.
 const std::vector<long>& waits();
 
 // A call that uses the descriptor given as its argument at, which would fail
