@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 namespace {
 
@@ -126,6 +127,25 @@ TEST_P(StderrAsStdout, StillHasTheMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Diagnostics, StderrAsStdout, testing::ValuesIn(kShared), harness::rowName);
+
+// A write that fails ends the message where it was cut, as beyond a
+// file-size limit with SIGXFSZ ignored: what fit stays, and the rest is
+// tried once.
+TEST(Diagnostics, AMessageCutByAFailedWriteStaysCut)
+{
+    HARNESS_REQUIRE(cases::kFileSizeLimit);
+    harness::Child child = writeErrorRun();
+    child.err = Sink::fileHolding(cases::kHeld);
+    child.fileSize = cases::kLimit;
+    child.ignored = {SIGXFSZ};
+    child.watchWrites = true;
+    HARNESS_REQUIRE(child);
+    const std::string message = writeError(ENOSPC);
+    EXPECT_THAT(child.run(),
+                AllOf(endedAs(exitedWith(1)),
+                      harness::wroteOnStderr(message.substr(0, cases::kRoom)),
+                      harness::triedOnStderr(ElementsAre(message, message.substr(cases::kRoom)))));
+}
 
 struct Name {
     const char* name;

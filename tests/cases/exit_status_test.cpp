@@ -205,19 +205,10 @@ INSTANTIATE_TEST_SUITE_P(ExitStatus, AnUnwritableStdoutOnce, testing::ValuesIn(k
 
 // --- Signals ----------------------------------------------------------------
 
-// The room left under the file-size limit: the first 10 bytes fit. The file
-// holds 64 KiB already, and the limit lies 10 bytes above, so that a
-// launcher such as valgrind has room for the files it writes.
-constexpr rlim_t kRoom = 10;
-constexpr off_t kHeld = 64 << 10;
-constexpr rlim_t kLimit = kHeld + kRoom;
-
-const harness::Prerequisite kFileSizeLimit{"file-size-limit", [] {
-                                               return harness::hardLimit(RLIMIT_FSIZE) < kLimit
-                                                          ? "the hard file-size limit is below " +
-                                                                std::to_string(kLimit) + " bytes"
-                                                          : std::string();
-                                           }};
+using cases::kFileSizeLimit;
+using cases::kHeld;
+using cases::kLimit;
+using cases::kRoom;
 
 // A run set up to hit the signal, the descriptors it needs kept open, and
 // what it needs.

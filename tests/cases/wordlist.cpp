@@ -97,6 +97,12 @@ std::string noTranslatingLocale()
 } // namespace
 
 const harness::Prerequisite kBuiltProgram{"built-program", notBuiltHere};
+const harness::Prerequisite kFileSizeLimit{"file-size-limit", [] {
+                                               return harness::hardLimit(RLIMIT_FSIZE) < kLimit
+                                                          ? "the hard file-size limit is below " +
+                                                                std::to_string(kLimit) + " bytes"
+                                                          : std::string();
+                                           }};
 const harness::Prerequisite kDynamicProgram{"dynamic-program", linkedStatically};
 const harness::Prerequisite kNoLauncher{"no-launcher", launched};
 const harness::Prerequisite kTranslatingLocale{"translating-locale", noTranslatingLocale};

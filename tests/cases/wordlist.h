@@ -14,6 +14,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +63,15 @@ harness::Child failingNew(unsigned failAt);
 harness::Child guarded(harness::Child child);
 // child, with LANG, LC_ALL and LC_MESSAGES set to the translating locale.
 harness::Child inTranslatingLocale(harness::Child child);
+
+// The room left under the file-size limit that the cases set: the first 10
+// bytes fit. The file holds 64 KiB already, and the limit lies 10 bytes
+// above, so that a launcher such as valgrind has room for the files it
+// writes. The host's hard limit must allow it: kFileSizeLimit.
+constexpr rlim_t kRoom = 10;
+constexpr off_t kHeld = 64 << 10;
+constexpr rlim_t kLimit = kHeld + kRoom;
+extern const harness::Prerequisite kFileSizeLimit;
 
 // A way through main, and how a run that takes it ends: the line written,
 // a write error, a failed close, running out of memory, each standard
