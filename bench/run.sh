@@ -100,6 +100,9 @@ for ((i = 0; i < count; ++i)); do
 done
 
 step="time $rounds interleaved rounds"
+# The machine's load, which the wall times move with: the mean of the last
+# minute's count of runnable tasks.
+load=$(cut -d ' ' -f 1 /proc/loadavg)
 arguments=()
 for ((i = 0; i < count; ++i)); do
     command_of "$i"
@@ -111,7 +114,9 @@ mapfile -t wall <<<"$times"
 ((${#wall[@]} == count)) || fail "walltime printed ${#wall[@]} times for $count programs"
 
 step="report"
-echo "($(uname -m), $(nproc) cores, $rounds interleaved rounds)"
+cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | sed -n 1p)
+echo "($(uname -m), ${cpu:-an unnamed CPU}, $(nproc) cores, load average $load as the timing began," \
+    "$rounds interleaved rounds)"
 echo
 width=0
 for name in "${names[@]}"; do

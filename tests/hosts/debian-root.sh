@@ -7,12 +7,14 @@
 # unstable), as a user has it after the README's install block. mmdebstrap
 # makes the root from the Debian mirror this machine's apt takes its own
 # packages from; apt's lists there are empty, as on a machine just installed,
-# and the block runs as written, its question answered yes. /src is a copy of
-# the source tree SOURCE without its build trees. Nothing of the caller's
-# environment reaches the root, and the root is gone at the end. Where the
-# mirror no longer serves RELEASE, it says so and exits with status 3.
-# Needs root, for mmdebstrap's chroot.
-# Usage: tests/hosts/debian-root.sh RELEASE SOURCE SCRIPT
+# and the block runs as written, its question answered yes. With --buildd,
+# the root is a build daemon's instead, as Debian builds its packages in:
+# mmdebstrap's buildd variant, the minimal root and build-essential, and no
+# README block. /src is a copy of the source tree SOURCE without its build
+# trees. Nothing of the caller's environment reaches the root, and the root
+# is gone at the end. Where the mirror no longer serves RELEASE, it says so
+# and exits with status 3. Needs root, for mmdebstrap's chroot.
+# Usage: tests/hosts/debian-root.sh [--buildd] RELEASE SOURCE SCRIPT
 set -Eeuo pipefail
 trap 'echo "debian-root: FAILED: $BASH_COMMAND (line $LINENO)" >&2' ERR
 
@@ -37,6 +39,12 @@ if [[ ${1-} == --inside ]]; then
     exec chroot "$root" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
         HOME=/root LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive bash -Eeuo pipefail -c '
         cd /src
+        if [[ $2 == buildd ]]; then
+            . /etc/os-release
+            echo "in $PRETTY_NAME, a build daemon'\''s root:"
+            dpkg-query -W build-essential g++ libc6-dev | sed "s/\t/ /"
+            exec bash -Eeuo pipefail -c "$1"
+        fi
         block=$(tests/docs/doc-block.sh README.md "Build it")
         sed "s/^/+ /" <<<"$block"
         printf "y\n" | bash -Eeuo pipefail -c "$block" >/var/log/readme-install.log 2>&1 || {
@@ -48,10 +56,15 @@ if [[ ${1-} == --inside ]]; then
         . /etc/os-release
         echo "in $PRETTY_NAME:"
         cmake --version | sed -n 1p && g++ --version | sed -n 1p && ldd --version | sed -n 1p
-        exec bash -Eeuo pipefail -c "$1"' bash "$DEBIAN_ROOT_SCRIPT"
+        exec bash -Eeuo pipefail -c "$1"' bash "$DEBIAN_ROOT_SCRIPT" "$DEBIAN_ROOT_VARIANT"
 fi
 
-(($# == 3)) || { echo "usage: tests/hosts/debian-root.sh RELEASE SOURCE SCRIPT" >&2; exit 2; }
+variant=minbase
+if [[ ${1-} == --buildd ]]; then
+    variant=buildd
+    shift
+fi
+(($# == 3)) || { echo "usage: tests/hosts/debian-root.sh [--buildd] RELEASE SOURCE SCRIPT" >&2; exit 2; }
 release=$1 source=$2 script=$3
 ((EUID == 0)) || { echo "debian-root: needs root, for mmdebstrap's chroot" >&2; exit 1; }
 # shellcheck disable=SC2016 # $(REPO_URI) is apt's field, not an expansion
@@ -73,12 +86,12 @@ if [[ $release == unstable ]]; then
     # the root's apt configuration, in the README's apt-get update.
     options+=(--aptopt='Acquire::Check-Valid-Until "false"')
 fi
-echo "+ mmdebstrap --variant=minbase ${options[*]:+${options[*]} }$release (from $mirror)"
+echo "+ mmdebstrap --variant=$variant ${options[*]:+${options[*]} }$release (from $mirror)"
 # --skip=cleanup: the root, of the null format, is removed after the hook. An
 # hour is an upper bound for a root, its packages and SCRIPT.
 # shellcheck disable=SC2016 # the hook is for mmdebstrap's sh, with the root as $1
 timeout 3600 env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_ROOT_SELF="$(realpath "${BASH_SOURCE[0]}")" \
-    DEBIAN_ROOT_SOURCE="$(realpath "$source")" DEBIAN_ROOT_SCRIPT="$script" \
-    mmdebstrap --mode=unshare --variant=minbase --format=null --skip=cleanup \
+    DEBIAN_ROOT_SOURCE="$(realpath "$source")" DEBIAN_ROOT_SCRIPT="$script" DEBIAN_ROOT_VARIANT="$variant" \
+    mmdebstrap --mode=unshare --variant="$variant" --format=null --skip=cleanup \
     "${options[@]}" --customize-hook='bash "$DEBIAN_ROOT_SELF" --inside "$1"' \
     "$release" /dev/null "$mirror"
