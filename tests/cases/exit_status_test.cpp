@@ -330,11 +330,11 @@ void block(harness::Child& child, int signal)
     child.blocked = {signal};
 }
 
-// A launcher of the cases', such as valgrind, runs in the namespace.
+// The case's own launcher cannot run there: valgrind, as the first process
+// of a PID namespace, cannot end by the signal it takes for fatal.
 void beFirstOfAPidNamespace(harness::Child& child, int /*signal*/)
 {
-    child.launcher.insert(child.launcher.begin(), harness::kPidNamespaceLauncher.begin(),
-                          harness::kPidNamespaceLauncher.end());
+    child.launcher = harness::kPidNamespaceLauncher;
 }
 
 class ASignalIgnoredOrBlocked : public testing::TestWithParam<std::tuple<SignalCase, Disposition>> {
@@ -358,7 +358,8 @@ INSTANTIATE_TEST_SUITE_P(ExitStatus, ASignalIgnoredOrBlocked,
                                                           Disposition{"Blocked", block, {}},
                                                           Disposition{"FirstProcessOfAPidNamespace",
                                                                       beFirstOfAPidNamespace,
-                                                                      {&harness::kPidNamespace}})),
+                                                                      {&cases::kNoLauncher,
+                                                                       &harness::kPidNamespace}})),
                          harness::rowName);
 
 } // namespace
