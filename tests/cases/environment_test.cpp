@@ -43,7 +43,7 @@ const std::vector<std::string> kSettings = {"WORDLIST_SEPARATOR=;", "POSIXLY_COR
 // main_guard shows the calls of a launcher's own programs too.
 class MainOnEachPath : public testing::TestWithParam<cases::Path> {
 protected:
-    harness::Child guarded() const
+    [[nodiscard]] static harness::Child guarded()
     {
         harness::Child child = cases::guarded(GetParam().run());
         child.env.insert(child.env.end(), kSettings.begin(), kSettings.end());

@@ -12,7 +12,6 @@
 
 namespace {
 
-using cases::wordlist;
 using testing::AllOf;
 using testing::Each;
 using testing::MatchesRegex;
@@ -21,7 +20,7 @@ using testing::MatchesRegex;
 // reading the C library makes: the dynamic loader's cache and its check for
 // a file of libraries to preload, the shared libraries it opens, and the link
 // a static build's start-up reads.
-const testing::Matcher<const std::string&> kWhatFilesNames = MatchesRegex(
+const auto kWhatFilesNames = MatchesRegex(
     "(access|faccessat2?|open|openat2?|readlink|readlinkat|stat|newfstatat|statx) "
     "(/etc/ld\\.so\\.preload|/etc/ld\\.so\\.cache|/proc/self/exe|/.*/lib[^/]*\\.so[.0-9]*)");
 
@@ -30,13 +29,13 @@ TEST(Files, WhatFilesNamesIsAllThatIsAllowed)
     for (const char* allowed :
          {"access /etc/ld.so.preload", "openat /etc/ld.so.cache",
           "openat /lib/x86_64-linux-gnu/libc.so.6", "readlinkat /proc/self/exe"}) {
-        EXPECT_TRUE(testing::Matches(kWhatFilesNames)(allowed)) << allowed;
+        EXPECT_THAT(allowed, kWhatFilesNames);
     }
     for (const char* other :
          {"openat /tmp/wordlist.stamp", "openat wordlist.conf", "readlink /proc/self/status",
           "openat /etc/ld.so.cache, after a write", "unlink /etc/ld.so.cache", "socket",
           "openat /dev/null", "dup", "openat /etc/ld.so.cache2", "openat /lib/libc.so.6x"}) {
-        EXPECT_FALSE(testing::Matches(kWhatFilesNames)(other)) << other;
+        EXPECT_THAT(other, testing::Not(kWhatFilesNames));
     }
 }
 

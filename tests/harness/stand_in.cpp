@@ -423,7 +423,11 @@ const Command kCommands[] = {
     {"syscall", [](const Args&, const Args& rest) { return makeCalls(rest); }},
     {"strerror",
      [](const Args&, const Args&) {
-         std::setlocale(LC_ALL, ""); // NOLINT(concurrency-mt-unsafe): one thread
+         // NOLINTNEXTLINE(concurrency-mt-unsafe): one thread
+         if (std::setlocale(LC_ALL, "") == nullptr) {
+             say(2, "stand_in: the environment's locale cannot be set\n");
+             return 1;
+         }
          say(1, std::string(std::strerror(ENOSPC)) + "\n"); // NOLINT(concurrency-mt-unsafe)
          return 0;
      }},

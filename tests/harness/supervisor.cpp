@@ -414,21 +414,15 @@ struct Supervisor::State {
     }
 };
 
-Supervisor::Supervisor(Plan plan) : state_(std::make_unique<State>())
+namespace {
+
+// The calls that the plan has this process answer: each as the call, the
+// argument it must have, if any, and that argument's place.
+using Handed = std::set<std::tuple<long, std::optional<unsigned long>, unsigned>>;
+
+Handed handedCalls(const Plan& p)
 {
-    State& s = *state_;
-    s.plan = std::move(plan);
-    const Plan& p = s.plan;
-    // The refusals that kill come first, as they would win over the others
-    // anyway; then the calls that this process answers, which it refuses as
-    // the other refusals say, so that it sees them all.
-    std::vector<Rule> rules;
-    for (const Refusal& refusal : p.refused) {
-        if (refusal.error == kKill) {
-            rules.push_back({refusal.call, refusal.argument, refusal.at, SECCOMP_RET_KILL_PROCESS});
-        }
-    }
-    std::set<std::tuple<long, std::optional<unsigned long>, unsigned>> handed;
+    Handed handed;
     const auto descriptor = [](int fd) { return std::optional(static_cast<unsigned long>(fd)); };
     for (const calls::Write& call : calls::writes()) {
         if (p.watchWrites) {
@@ -460,6 +454,26 @@ Supervisor::Supervisor(Plan plan) : state_(std::make_unique<State>())
             }
         }
     }
+    return handed;
+}
+
+} // namespace
+
+Supervisor::Supervisor(Plan plan) : state_(std::make_unique<State>())
+{
+    State& s = *state_;
+    s.plan = std::move(plan);
+    const Plan& p = s.plan;
+    // The refusals that kill come first, as they would win over the others
+    // anyway; then the calls that this process answers, which it refuses as
+    // the other refusals say, so that it sees them all.
+    std::vector<Rule> rules;
+    for (const Refusal& refusal : p.refused) {
+        if (refusal.error == kKill) {
+            rules.push_back({refusal.call, refusal.argument, refusal.at, SECCOMP_RET_KILL_PROCESS});
+        }
+    }
+    const auto handed = handedCalls(p);
     for (const auto& [call, argument, at] : handed) {
         rules.push_back({call, argument, at, SECCOMP_RET_USER_NOTIF});
     }
