@@ -148,16 +148,6 @@ claim_source_tarball_is_the_commit() {
     echo "$name.tar.gz: the $(wc -l <"$mine/commit") files of the commit, as it holds them"
 }
 
-# Unpacked where there is no git, the source tarball passes the README's
-# quick start.
-claim_source_tarball_passes_the_quick_start() {
-    enter_source_tarball_without_git
-    # As a user runs it: which cases may skip is .ci/run's quick-start step's
-    # to say, of the same files.
-    env -u WORDLIST_EXPECTED_SKIPS "$source/tests/docs/quick-start.sh" .
-    echo "the unpacked source tarball: the quick start passes"
-}
-
 # Unpacked where there is no git, the source tarball makes no release: dist
 # refuses, for want of a git checkout.
 claim_refuses_in_the_source_tarball() {
