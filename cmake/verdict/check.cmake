@@ -19,29 +19,9 @@ set(said "unmet: FAILED: needs demo: the probe for demo finds none"
          "Unrun: FAILED: needs fixture: told to run only the cases that pass")
 
 # Each run in a directory of its own, which it removes.
-file(MAKE_DIRECTORY "${BINARY_DIR}")
-execute_process(COMMAND mktemp -d "${BINARY_DIR}/run-XXXXXX" OUTPUT_VARIABLE dir
-                OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "mktemp -d ${BINARY_DIR}/run-XXXXXX failed: ${status}")
-endif()
-function(fail why)
-  file(REMOVE_RECURSE "${dir}")
-  message(FATAL_ERROR "${why}")
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/../demo-project.cmake")
+demo_project("${CMAKE_CURRENT_LIST_DIR}")
 
-set(configure "${CMAKE_COMMAND}" -S "${CMAKE_CURRENT_LIST_DIR}" -B "${dir}" -G "${GENERATOR}")
-set(config "")
-if(NOT CONFIG STREQUAL "")
-  list(APPEND configure "-DCMAKE_BUILD_TYPE=${CONFIG}" "-DCMAKE_CONFIGURATION_TYPES=${CONFIG}")
-  set(config -C "${CONFIG}")
-endif()
-execute_process(COMMAND ${configure} OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  fail("the demo checks' project does not configure:\n${out}")
-endif()
-
-get_filename_component(bin "${CMAKE_COMMAND}" DIRECTORY)
 set(failures "")
 foreach(expected UNSET "other demo fixture" other "")
   set(env "WORDLIST_EXPECTED_SKIPS=${expected}")
@@ -56,7 +36,7 @@ foreach(expected UNSET "other demo fixture" other "")
   if(allowed)
     set(table ${allowed_verdicts})
   endif()
-  execute_process(COMMAND "${CMAKE_COMMAND}" -E env ${env} "${bin}/ctest" ${config}
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env ${env} "${ctest}" ${config}
                           --output-on-failure
                   WORKING_DIRECTORY "${dir}" TIMEOUT 300
                   OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE status)

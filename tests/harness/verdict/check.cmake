@@ -10,30 +10,8 @@
 # configuration C where one is given, in a directory of its own below DIR,
 # which it removes, so that runs at the same time leave each other alone.
 #   cmake -DDEMO=PATH -DBINARY_DIR=DIR -DGENERATOR=G [-DCONFIG=C] -P check.cmake
-file(MAKE_DIRECTORY "${BINARY_DIR}")
-execute_process(COMMAND mktemp -d "${BINARY_DIR}/run-XXXXXX" OUTPUT_VARIABLE dir
-                OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "mktemp -d ${BINARY_DIR}/run-XXXXXX failed: ${status}")
-endif()
-function(fail why)
-  file(REMOVE_RECURSE "${dir}")
-  message(FATAL_ERROR "${why}")
-endfunction()
-
-set(configure "${CMAKE_COMMAND}" -S "${CMAKE_CURRENT_LIST_DIR}" -B "${dir}" -G "${GENERATOR}"
-    "-DDEMO=${DEMO}")
-set(config "")
-if(NOT CONFIG STREQUAL "")
-  list(APPEND configure "-DCMAKE_BUILD_TYPE=${CONFIG}" "-DCMAKE_CONFIGURATION_TYPES=${CONFIG}")
-  set(config -C "${CONFIG}")
-endif()
-execute_process(COMMAND ${configure} OUTPUT_VARIABLE said ERROR_VARIABLE said
-                RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  fail("the verdict project does not configure:\n${said}")
-endif()
-get_filename_component(bin "${CMAKE_COMMAND}" DIRECTORY)
+include("${CMAKE_CURRENT_LIST_DIR}/../../../cmake/demo-project.cmake")
+demo_project("${CMAKE_CURRENT_LIST_DIR}" "-DDEMO=${DEMO}")
 
 set(failing Verdict.FailsAnExpectation Verdict.FailsAnAssertion Verdict.FailsWithAMessage
             Verdict.FailsFatallyWithAMessage Verdict.FailsByThrowing Verdict.FailsInATrace
@@ -46,7 +24,7 @@ function(verdicts expected needs)
   if(NOT expected STREQUAL "unset")
     list(APPEND environment "WORDLIST_EXPECTED_SKIPS=${expected}")
   endif()
-  execute_process(COMMAND ${environment} "${bin}/ctest" ${config} WORKING_DIRECTORY "${dir}"
+  execute_process(COMMAND ${environment} "${ctest}" ${config} WORKING_DIRECTORY "${dir}"
                   TIMEOUT 300 OUTPUT_VARIABLE said ERROR_VARIABLE said RESULT_VARIABLE status)
   set(wrong "")
   foreach(case IN LISTS failing)
