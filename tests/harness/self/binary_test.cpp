@@ -13,7 +13,10 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <sstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -46,6 +49,25 @@ TEST(Binary, TheStandInImportsTheEnvironmentItReads)
 {
     EXPECT_THAT(harness::importsOf(HARNESS_STAND_IN_PATH),
                 Contains(testing::AnyOf("environ", "__environ")));
+}
+
+// The toolchain's nm lists the dynamic symbols that a program leaves
+// undefined, weak ones included, a line each, the name first and perhaps a
+// version after an @: each is an import.
+TEST(Binary, EveryUndefinedDynamicSymbolIsAnImport)
+{
+    harness::Child nm;
+    nm.program = HARNESS_NM_PATH;
+    nm.argv = {"nm", "--dynamic", "--undefined-only", "--format=posix", HARNESS_STAND_IN_PATH};
+    const harness::Result listed = nm.run();
+    ASSERT_THAT(listed, harness::endedAs(harness::exitedWith(0)));
+    std::vector<std::string> undefined;
+    std::istringstream lines(listed.out);
+    for (std::string line; std::getline(lines, line);) {
+        undefined.push_back(line.substr(0, line.find_first_of(" @")));
+    }
+    ASSERT_THAT(undefined, Contains("__gmon_start__")) << "weak, from the C library's start-up";
+    EXPECT_THAT(harness::importsOf(HARNESS_STAND_IN_PATH), testing::IsSupersetOf(undefined));
 }
 
 TEST(Binary, AFileThatIsNotOneIsRefused)
