@@ -6,9 +6,13 @@
 # with another heading, and reads the page's .TH line or the refusal.
 include(${CMAKE_CURRENT_LIST_DIR}/../../tests/runcmake/RunCMake.cmake)
 
-# news_case(CASE HEADING): the project, but for NEWS, configured without its
-# tests; the page's .TH line is then in th.
+# news_case(CASE HEADING [TH]): the project, but for NEWS, configured without
+# its tests; where TH is given, the page's .TH line must be TH (page-th.cmake).
 function(news_case case heading)
+  if(ARGC GREATER 2)
+    set(expected_th "${ARGV2}")
+    set(RunCMake_TEST_CHECK "${RunCMake_SOURCE_DIR}/page-th.cmake")
+  endif()
   set(RunCMake_TEST_SOURCE_DIR "${RunCMake_BINARY_DIR}/${case}-source")
   file(REMOVE_RECURSE "${RunCMake_TEST_SOURCE_DIR}")
   file(MAKE_DIRECTORY "${RunCMake_TEST_SOURCE_DIR}")
@@ -19,8 +23,10 @@ function(news_case case heading)
   run_cmake(${case} -DBUILD_TESTING=OFF)
 endfunction()
 
-news_case(Dated "wordlist 2.3.4 (2001-02-03)")
-news_case(Unreleased "wordlist 2.3.5 (unreleased)")
+news_case(Dated "wordlist 2.3.4 (2001-02-03)"
+          ".TH WORDLIST 1 2001-02-03 \"wordlist 2.3.4\" \"User Commands\"")
+news_case(Unreleased "wordlist 2.3.5 (unreleased)"
+          ".TH WORDLIST 1 unreleased \"wordlist 2.3.5\" \"User Commands\"")
 news_case(NoHeading "What changed.")
 news_case(UndatedHeading "wordlist 2.3.6")
 # A date is a day of the calendar: a month of twelve, a month's days, and
@@ -29,5 +35,6 @@ news_case(UndatedHeading "wordlist 2.3.6")
 news_case(NoMonth "wordlist 2.3.7 (2026-13-45)")
 news_case(NoDayOfApril "wordlist 2.3.8 (2026-04-31)")
 news_case(NotALeapYear "wordlist 2.3.9 (2100-02-29)")
-news_case(LeapDay "wordlist 2.4.0 (2000-02-29)")
+news_case(LeapDay "wordlist 2.4.0 (2000-02-29)"
+          ".TH WORDLIST 1 2000-02-29 \"wordlist 2.4.0\" \"User Commands\"")
 run_cmake_finish()
