@@ -1,13 +1,18 @@
 // SPDX-FileCopyrightText: 2026 The wordlist authors
 // SPDX-License-Identifier: MIT
 
-// What the program is, and so what every run of it does, before main as
-// after it: the calls it imports from the shared libraries are those it
-// needs to build the list and write it, or its message, and none that could
-// read a file, the environment, a clock or the locale, wait, start a
-// process or change a descriptor (cases/imports.txt). So it reads no input,
-// opens no file, uses no environment variable, waits for nothing, and
-// writes the same bytes on every run.
+// What the program is, and so what every run of it does: what its file says
+// it runs before main is what the reference, a program of its design built
+// as it is, runs; and of main.cpp's object, from which every build here
+// links it, the static one too, the functions it calls from elsewhere are
+// those it needs to build the list and write it, or its message, and none
+// that could read a file, the environment, a clock or the locale, wait,
+// start a process or change a descriptor (cases/imports.txt); it defines no
+// function but main that another's call could reach instead of its own, and
+// brings no code of its own to run before main. So no code but the
+// toolchain's runs before main, and none of main's calls reads the
+// environment. The imports of the program's file, where it has them, show
+// the same of an installed program, which no object here was linked into.
 
 #include "wordlist.h"
 
@@ -38,12 +43,12 @@ std::vector<std::string> allowedPatterns()
     return patterns;
 }
 
-// The imports of program that no pattern of cases/imports.txt allows.
-std::vector<std::string> unlisted(const std::string& program)
+// The names that no pattern of cases/imports.txt allows.
+std::vector<std::string> unlisted(const std::vector<std::string>& names)
 {
     static const std::vector<std::string> patterns = allowedPatterns();
     std::vector<std::string> others;
-    for (const std::string& name : harness::importsOf(program)) {
+    for (const std::string& name : names) {
         if (std::none_of(patterns.begin(), patterns.end(), [&name](const std::string& pattern) {
                 return ::fnmatch(pattern.c_str(), name.c_str(), 0) == 0;
             })) {
@@ -53,12 +58,63 @@ std::vector<std::string> unlisted(const std::string& program)
     return others;
 }
 
-// A sanitizer's runtime, linked into the program, imports what it intercepts.
+// The object file main.cpp was compiled to here, with machine code in it.
+std::string noObjectWithCode()
+{
+    if (const std::string& built = cases::kBuiltProgram.unmet(); !built.empty()) {
+        return built;
+    }
+    return harness::objectOf(WORDLIST_OBJECT_PATH).noCode;
+}
+
+const harness::Prerequisite kObjectCode{"object-code", noObjectWithCode};
+
+// A sanitizer's runtime, linked into the program, imports what it
+// intercepts; what the program's own object takes is held to the list all
+// the same.
 TEST(ByConstruction, TheProgramImportsOnlyWhatItNeeds)
 {
     HARNESS_REQUIRE(cases::kDynamicProgram, harness::kNoAddressSanitizer);
-    EXPECT_THAT(unlisted(cases::programUnderTest()), IsEmpty())
+    EXPECT_THAT(unlisted(harness::importsOf(cases::programUnderTest())), IsEmpty())
         << "imported by " << cases::programUnderTest();
+}
+
+TEST(ByConstruction, TheProgramsObjectTakesOnlyWhatItNeeds)
+{
+    HARNESS_REQUIRE(kObjectCode);
+    EXPECT_THAT(unlisted(harness::objectOf(WORDLIST_OBJECT_PATH).undefined), IsEmpty())
+        << "taken from elsewhere by " << WORDLIST_OBJECT_PATH;
+}
+
+// A function defined by the program, global, could stand in for a library's
+// own where the library calls it, before main as after; an inline
+// function's or a template's lies in a group of its own, one copy of which
+// the linker keeps.
+TEST(ByConstruction, TheProgramsObjectDefinesMainAndNoOtherFunctionOfItsOwn)
+{
+    HARNESS_REQUIRE(kObjectCode);
+    const harness::Object object = harness::objectOf(WORDLIST_OBJECT_PATH);
+    EXPECT_THAT(object.globals, testing::ElementsAre("main"));
+    EXPECT_THAT(object.resolvers, IsEmpty());
+}
+
+TEST(ByConstruction, TheProgramsObjectRunsNoMoreBeforeMainThanTheReferences)
+{
+    HARNESS_REQUIRE(kObjectCode);
+    EXPECT_EQ(harness::objectOf(WORDLIST_OBJECT_PATH).startUp,
+              harness::objectOf(WORDLIST_REFERENCE_OBJECT_PATH).startUp);
+}
+
+// Where the program under test has no symbol table, as once stripped, its
+// functions are told apart by number alone.
+TEST(ByConstruction, TheProgramRunsNoMoreBeforeMainThanTheReference)
+{
+    const harness::StartUp program = harness::startUpOf(cases::programUnderTest());
+    harness::StartUp reference = harness::startUpOf(WORDLIST_REFERENCE_PATH);
+    if (!program.symbols) {
+        reference = harness::unnamed(reference);
+    }
+    EXPECT_EQ(program, reference) << "in " << cases::programUnderTest();
 }
 
 const harness::Prerequisite kDynamicControl{
@@ -68,16 +124,48 @@ const harness::Prerequisite kDynamicControl{
                    : std::string("the program that reads what the program may not is static");
     }};
 
-// The check can fail: a program built here as the program is, that reads a
-// file, the environment, the locale and the clock, and sleeps, imports calls
-// that no kind allows, which the check names.
+// The checks can fail: a program built here as the program is, that reads a
+// file, the environment, the locale and the clock, and sleeps, takes calls
+// in its object, and imports them in its file, that no kind allows, which
+// the checks name.
+TEST(ByConstruction, AnObjectThatReadsOrWaitsIsNamed)
+{
+    const std::vector<std::string> taken =
+        unlisted(harness::objectOf(WORDLIST_IMPORTS_CONTROL_OBJECT_PATH).undefined);
+    for (const char* kind : {"ifstream", "getenv", "environ", "locale", "system_clock", "sleep"}) {
+        EXPECT_THAT(taken, Contains(testing::HasSubstr(kind))) << "of the kind " << kind;
+    }
+}
+
 TEST(ByConstruction, AProgramThatReadsOrWaitsIsNamed)
 {
     HARNESS_REQUIRE(kDynamicControl);
-    const std::vector<std::string> names = unlisted(WORDLIST_IMPORTS_CONTROL_PATH);
+    const std::vector<std::string> imported =
+        unlisted(harness::importsOf(WORDLIST_IMPORTS_CONTROL_PATH));
     for (const char* kind : {"ifstream", "getenv", "environ", "locale", "system_clock", "sleep"}) {
-        EXPECT_THAT(names, Contains(testing::HasSubstr(kind))) << "of the kind " << kind;
+        EXPECT_THAT(imported, Contains(testing::HasSubstr(kind))) << "of the kind " << kind;
     }
+}
+
+// And a program built here as the program is, that runs code of its own
+// before main in each way an object can, is told from the reference by each
+// check: the object's functions of its own, its resolver, what its start-up
+// sections run, and what its program's file runs.
+TEST(ByConstruction, AProgramThatRunsCodeBeforeMainIsTold)
+{
+    const harness::Object control = harness::objectOf(WORDLIST_BEFORE_MAIN_CONTROL_OBJECT_PATH);
+    EXPECT_THAT(control.globals, testing::IsSupersetOf({"chosen", "main", "secure_getenv"}));
+    EXPECT_THAT(control.resolvers, testing::ElementsAre("chosen"));
+    const std::vector<std::string> reference =
+        harness::objectOf(WORDLIST_REFERENCE_OBJECT_PATH).startUp;
+    EXPECT_NE(control.startUp, reference);
+    EXPECT_THAT(control.startUp, Contains(testing::StartsWith("preinit_array: ")));
+    EXPECT_THAT(control.startUp, Contains(testing::HasSubstr("which names getenv")));
+    const harness::StartUp program = harness::startUpOf(WORDLIST_BEFORE_MAIN_CONTROL_PATH);
+    const harness::StartUp built = harness::startUpOf(WORDLIST_REFERENCE_PATH);
+    EXPECT_GT(program.runs.size(), built.runs.size()) << program;
+    EXPECT_GT(program.resolvers.size(), built.resolvers.size()) << program;
+    EXPECT_NE(harness::unnamed(program), harness::unnamed(built)) << program;
 }
 
 } // namespace

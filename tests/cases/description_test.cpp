@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -59,10 +60,9 @@ TEST_P(TheLine, IsWrittenExactly)
 // One write(2) keeps the line whole where other writers share the stream.
 TEST_P(TheLine, LeavesInASingleWrite)
 {
-    harness::Child child = wordlist();
+    harness::Child child = cases::traced(wordlist());
     child.out = GetParam().make();
-    child.watchWrites = true;
-    HARNESS_REQUIRE(child);
+    HARNESS_REQUIRE(child, cases::kNoLauncher);
     EXPECT_THAT(child.run(), AllOf(printsTheLine(GetParam().arrives),
                                    harness::triedOnStdout(ElementsAre(std::string(kLine)))));
 }
@@ -76,14 +76,14 @@ INSTANTIATE_TEST_SUITE_P(
                     Stdout{"Socket", Sink::records, std::string(kLine), {std::string(kLine)}}),
     harness::rowName);
 
-// A write on stdout that comes up short, as on a pipe with little room: the
+// A write on stdout that comes up short, as one cut by a signal may: the
 // rest follows, once and in order.
 TEST(Description, TheLineIsFinishedAfterAShortWrite)
 {
     constexpr std::size_t room = 10;
     harness::Child child = wordlist();
     child.out = Sink::records();
-    child.shortWrite = harness::Child::ShortWrite{1, room};
+    child.answers = {{SYS_write, STDOUT_FILENO, 0, 1, 0, room, 0}};
     HARNESS_REQUIRE(child);
     EXPECT_THAT(child.run(),
                 AllOf(harness::endedAs(harness::exitedWith(0)),

@@ -11,6 +11,7 @@
 #include "wordlist.h"
 
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -60,14 +61,14 @@ struct Message {
 
 class EachMessage : public testing::TestWithParam<Message> {};
 
-// A write on stderr that comes up short, as on a pipe with little room, and a
+// A write on stderr that comes up short, as one cut by a signal may, and a
 // next one that succeeds: the rest of the message follows, once and in order.
 TEST_P(EachMessage, IsFinishedAfterAShortWrite)
 {
     HARNESS_REQUIRE(GetParam().needs);
     constexpr std::size_t room = 10;
     harness::Child child = GetParam().run();
-    child.shortWrite = harness::Child::ShortWrite{STDERR_FILENO, room};
+    child.answers = {{SYS_write, STDERR_FILENO, 0, 1, 0, room, 0}};
     HARNESS_REQUIRE(child);
     const std::string& message = GetParam().says;
     EXPECT_THAT(child.run(),
@@ -81,7 +82,7 @@ TEST_P(EachMessage, EndsWhereAWriteWritesNothing)
 {
     HARNESS_REQUIRE(GetParam().needs);
     harness::Child child = GetParam().run();
-    child.shortWrite = harness::Child::ShortWrite{STDERR_FILENO, 0};
+    child.answers = {{SYS_write, STDERR_FILENO, 0, 1, 0, 0, 0}};
     HARNESS_REQUIRE(child);
     EXPECT_THAT(child.run(), AllOf(endedAs(exitedWith(1)), harness::stderrWrites(ElementsAre())));
 }
@@ -104,11 +105,13 @@ struct Shared {
 
 const std::vector<Shared> kShared = {
     {"WriteFails",
-     [](harness::Child& child) { child.refused = harness::refusingWrites(STDOUT_FILENO, ENOSPC); },
+     [](harness::Child& child) {
+         child.answers = {harness::failingWrites(STDOUT_FILENO, ENOSPC)};
+     },
      {writeError(ENOSPC)}},
     {"CloseFails",
      [](harness::Child& child) {
-         child.failingClose = harness::Child::FailingClose{STDOUT_FILENO, EDQUOT};
+         child.answers = {harness::failingClose(STDOUT_FILENO, EDQUOT)};
      },
      {std::string(kLine), writeError(EDQUOT)}},
 };
@@ -134,12 +137,11 @@ INSTANTIATE_TEST_SUITE_P(Diagnostics, StderrAsStdout, testing::ValuesIn(kShared)
 TEST(Diagnostics, AMessageCutByAFailedWriteStaysCut)
 {
     HARNESS_REQUIRE(cases::kFileSizeLimit);
-    harness::Child child = writeErrorRun();
+    harness::Child child = cases::traced(writeErrorRun());
     child.err = Sink::fileHolding(cases::kHeld);
     child.fileSize = cases::kLimit;
     child.ignored = {SIGXFSZ};
-    child.watchWrites = true;
-    HARNESS_REQUIRE(child);
+    HARNESS_REQUIRE(child, cases::kNoLauncher);
     const std::string message = writeError(ENOSPC);
     EXPECT_THAT(child.run(),
                 AllOf(endedAs(exitedWith(1)),
@@ -172,7 +174,7 @@ struct Both {
     const char* name;
     Sink (*out)(const Fd& full);
     Sink (*err)(const Fd& full);
-    std::optional<harness::Child::FailingClose> failingClose;
+    std::vector<harness::Answer> answers;
 };
 
 Sink full(const Fd& device)
@@ -199,35 +201,35 @@ TEST_P(AnUnwritableStderr, LeavesTheStatusToTell)
     harness::Child child = wordlist();
     child.out = GetParam().out(device);
     child.err = GetParam().err(device);
-    child.failingClose = GetParam().failingClose;
+    child.answers = GetParam().answers;
     HARNESS_REQUIRE(child);
     EXPECT_THAT(child.run(), AllOf(endedAs(exitedWith(1)), harness::leftTheStreamsAsTheyWere()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Diagnostics, AnUnwritableStderr,
-                         testing::Values(Both{"StdoutFullStderrClosed", full, closed, std::nullopt},
-                                         Both{"StdoutFullStderrFull", full, full, std::nullopt},
-                                         Both{"BothClosed", closed, closed, std::nullopt},
-                                         Both{"QuotaExceededAtCloseStderrClosed", nullDevice,
+                         testing::Values(Both{"StdoutFullStderrClosed", full, closed, {}},
+                                         Both{"StdoutFullStderrFull", full, full, {}},
+                                         Both{"BothClosed", closed, closed, {}},
+                                         Both{"QuotaExceededAtCloseStderrClosed",
+                                              nullDevice,
                                               closed,
-                                              harness::Child::FailingClose{STDOUT_FILENO, EDQUOT}}),
+                                              {harness::failingClose(STDOUT_FILENO, EDQUOT)}}),
                          harness::rowName);
 
 // A full pipe that does not block, on stderr: the message's one write fails,
-// and nothing waits for the pipe to drain, by any call whose work is to
-// wait, which kills the run, or tries again, whatever call it might try with.
+// and nothing waits for the pipe to drain, or tries again: the run makes no
+// call but those it needs.
 TEST(Diagnostics, AFullNonBlockingStderrIsTriedOnceAndNotWaitedFor)
 {
     harness::Channel pipe = harness::makePipe();
     const std::size_t filled = harness::fill(pipe.writeEnd.get());
-    harness::Child child = writeErrorRun();
+    harness::Child child = cases::traced(writeErrorRun());
     child.err = Sink::given(pipe.writeEnd.get());
-    child.watchWrites = true;
-    child.refused = harness::killingWaits();
-    HARNESS_REQUIRE(child);
+    HARNESS_REQUIRE(child, cases::kOwnCalls);
     const harness::Result result = child.run();
     EXPECT_THAT(result, AllOf(endedAs(exitedWith(1)),
-                              harness::triedOnStderr(ElementsAre(writeError(ENOSPC)))));
+                              harness::triedOnStderr(ElementsAre(writeError(ENOSPC))),
+                              cases::asksOnlyForWhatItNeeds()));
     EXPECT_EQ(harness::unread(pipe.readEnd.get()).size(), filled) << result;
 }
 

@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: MIT
 
 // The manual page's ENVIRONMENT: wordlist uses no environment variable. No
-// variable changes what it does; and on every path through main, none is
-// asked for once main has begun, and main never looks at its environment,
-// nor at its arguments.
+// variable changes what it does; and on every path through main, main never
+// looks at its environment, nor at its arguments. That no call of main's asks
+// for a variable, construction_test.cpp shows of every build.
 
 #include "wordlist.h"
 
@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
 const std::vector<std::string> kSettings = {"WORDLIST_SEPARATOR=;", "POSIXLY_CORRECT=1",
                                             "LANG=de_DE.UTF-8", "LC_ALL=fr_FR.UTF-8", "HOME=/"};
 
-// main_guard shows the calls of a launcher's own programs too.
+// main_guard stands in a launcher's own programs too.
 class MainOnEachPath : public testing::TestWithParam<cases::Path> {
 protected:
     [[nodiscard]] static harness::Child guarded()
@@ -51,15 +51,6 @@ protected:
         return child;
     }
 };
-
-// A variable it asked for could change what it does.
-TEST_P(MainOnEachPath, AsksForNoVariable)
-{
-    HARNESS_REQUIRE(cases::kDynamicProgram, cases::kNoLauncher, GetParam().needs);
-    harness::Child child = guarded();
-    HARNESS_REQUIRE(child);
-    EXPECT_THAT(child.run(), harness::logged("main\n"));
-}
 
 // main is given an argv and an environment it cannot read, so that one that
 // looked at either, for a variable or an option, would die.

@@ -41,20 +41,18 @@ using testing::AllOf;
 struct Stream {
     Fd child;
     Fd kept;
-    std::vector<harness::Refusal> refused;
-    std::optional<harness::Child::FailingClose> failingClose;
+    std::vector<harness::Answer> answers;
 };
 
 void giveStdout(harness::Child& child, const Stream& out)
 {
     child.out = Sink::given(out.child.get());
-    child.refused = out.refused;
-    child.failingClose = out.failingClose;
+    child.answers = out.answers;
 }
 
 Stream deviceFull()
 {
-    return {harness::openPath("/dev/full", O_WRONLY), {}, {}, {}};
+    return {harness::openPath("/dev/full", O_WRONLY), {}, {}};
 }
 
 Stream closedStream()
@@ -64,7 +62,7 @@ Stream closedStream()
 
 Stream openReadOnly()
 {
-    return {harness::openPath("/dev/null", O_RDONLY), {}, {}, {}};
+    return {harness::openPath("/dev/null", O_RDONLY), {}, {}};
 }
 
 // A pipe whose reader is still there but reads nothing, full and
@@ -73,13 +71,13 @@ Stream fullNonBlockingPipe()
 {
     harness::Channel pipe = harness::makePipe();
     harness::fill(pipe.writeEnd.get());
-    return {std::move(pipe.writeEnd), std::move(pipe.readEnd), {}, {}};
+    return {std::move(pipe.writeEnd), std::move(pipe.readEnd), {}};
 }
 
 // A stream socket that was never connected.
 Stream unconnectedSocket()
 {
-    return {Fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)), {}, {}, {}};
+    return {Fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)), {}, {}};
 }
 
 // Sockets whose peer has gone, of the types for which the kernel raises no
@@ -87,7 +85,7 @@ Stream unconnectedSocket()
 // disposition.
 Stream peerGone(int type)
 {
-    return {std::move(harness::makeSocketPair(type).writeEnd), {}, {}, {}};
+    return {std::move(harness::makeSocketPair(type).writeEnd), {}, {}};
 }
 
 Stream seqpacketPeerGone()
@@ -104,7 +102,9 @@ Stream datagramPeerGone()
 // disk quota: the write succeeds, and the close of stdout fails.
 Stream quotaExceededAtClose()
 {
-    return {harness::openPath("/dev/null", O_WRONLY), {}, {}, {{STDOUT_FILENO, EDQUOT}}};
+    return {harness::openPath("/dev/null", O_WRONLY),
+            {},
+            {harness::failingClose(STDOUT_FILENO, EDQUOT)}};
 }
 
 // The error whose reason, in the C library's words, is the longest of all.
@@ -121,13 +121,12 @@ int longestReason()
 
 const int kLongestReason = longestReason();
 
-// Every call that writes on stdout fails with the longest reason.
+// Every write on stdout fails with the longest reason.
 Stream failsWithTheLongestReason()
 {
     return {harness::openPath("/dev/null", O_WRONLY),
             {},
-            harness::refusingWrites(STDOUT_FILENO, kLongestReason),
-            {}};
+            {harness::failingWrites(STDOUT_FILENO, kLongestReason)}};
 }
 
 struct Unwritable {
@@ -191,10 +190,9 @@ class AnUnwritableStdoutOnce : public testing::TestWithParam<Unwritable> {};
 TEST_P(AnUnwritableStdoutOnce, IsTriedWithASingleWrite)
 {
     const Stream out = GetParam().open();
-    harness::Child child = wordlist();
+    harness::Child child = cases::traced(wordlist());
     giveStdout(child, out);
-    child.watchWrites = true;
-    HARNESS_REQUIRE(child);
+    HARNESS_REQUIRE(child, cases::kNoLauncher);
     EXPECT_THAT(child.run(),
                 AllOf(reports(writeError(GetParam().error)),
                       harness::triedOnStdout(testing::ElementsAre(std::string(kLine)))));

@@ -2,11 +2,14 @@
 // SPDX-License-Identifier: MIT
 
 // The manual page's FILES: wordlist opens no file. On every path through
-// main, a run names no file but those that the dynamic loader, or a static
-// build's start-up, opens before its first write, and makes no descriptor;
-// it leaves its working directory and TMPDIR as it found them.
+// main, a run makes no call but those it needs to write the line or its
+// message, and those of the dynamic loader, or of a static build's start-up,
+// which the reference makes too; the files those name are the ones FILES
+// names; and it leaves its working directory and TMPDIR as it found them.
 
 #include "wordlist.h"
+
+#include "calls.h"
 
 #include <fcntl.h>
 
@@ -16,10 +19,22 @@ using testing::AllOf;
 using testing::Each;
 using testing::MatchesRegex;
 
-// What FILES names, by whichever call that looks at a file or opens it for
-// reading the C library makes: the dynamic loader's cache and its check for
-// a file of libraries to preload, the shared libraries it opens, and the link
-// a static build's start-up reads.
+// The calls of a run that name a file, each as its name and the path.
+std::vector<std::string> namedFiles(const harness::Result& result)
+{
+    std::vector<std::string> named;
+    for (const harness::Call& call : result.calls) {
+        if (call.native && harness::calls::pathAt(call.number) >= 0 && !call.text.empty()) {
+            named.push_back(harness::calls::name(call.number) + " " + call.text);
+        }
+    }
+    return named;
+}
+
+// What FILES names, by whichever call that looks at a file or opens it the C
+// library makes: the dynamic loader's cache and its check for a file of
+// libraries to preload, the shared libraries it opens, and the link a static
+// build's start-up reads.
 const auto kWhatFilesNames = MatchesRegex(
     "(access|faccessat2?|open|openat2?|readlink|readlinkat|stat|newfstatat|statx) "
     "(/etc/ld\\.so\\.preload|/etc/ld\\.so\\.cache|/proc/self/exe|/.*/lib[^/]*\\.so[.0-9]*)");
@@ -33,25 +48,33 @@ TEST(Files, WhatFilesNamesIsAllThatIsAllowed)
     }
     for (const char* other :
          {"openat /tmp/wordlist.stamp", "openat wordlist.conf", "readlink /proc/self/status",
-          "openat /etc/ld.so.cache, after a write", "unlink /etc/ld.so.cache", "socket",
-          "openat /dev/null", "dup", "openat /etc/ld.so.cache2", "openat /lib/libc.so.6x"}) {
+          "unlink /etc/ld.so.cache", "openat /dev/null", "openat /etc/ld.so.cache2",
+          "openat /lib/libc.so.6x", "execve /proc/self/exe"}) {
         EXPECT_THAT(other, testing::Not(kWhatFilesNames));
     }
 }
 
 class ARunOnEachPath : public testing::TestWithParam<cases::Path> {};
 
-// Before its first write, and on every path through main. A launcher runs
-// programs and opens files of its own, and so does a sanitizer's runtime.
-TEST_P(ARunOnEachPath, OpensOnlyWhatTheLoaderAndStartUpOpen)
+// Opening a file, or reading one, takes a call that the design does not
+// need; so would looking at the environment, by the file of it /proc keeps.
+TEST_P(ARunOnEachPath, MakesNoCallButThoseItNeedsAndTheReferenceMakes)
 {
-    HARNESS_REQUIRE(cases::kNoLauncher, harness::kNoAddressSanitizer, GetParam().needs);
-    harness::Child child = GetParam().run();
-    child.watchFiles = true;
-    child.watchWrites = true;
+    HARNESS_REQUIRE(cases::kOwnCalls, GetParam().needs);
+    harness::Child child = cases::traced(GetParam().run());
     HARNESS_REQUIRE(child);
-    EXPECT_THAT(child.run(), AllOf(harness::endedAs(GetParam().ends),
-                                   harness::calledOnFiles(Each(kWhatFilesNames))));
+    EXPECT_THAT(child.run(),
+                AllOf(harness::endedAs(GetParam().ends), cases::asksOnlyForWhatItNeeds()));
+}
+
+TEST_P(ARunOnEachPath, NamesOnlyTheFilesThatFilesNames)
+{
+    HARNESS_REQUIRE(cases::kOwnCalls, GetParam().needs);
+    harness::Child child = cases::traced(GetParam().run());
+    HARNESS_REQUIRE(child);
+    const harness::Result result = child.run();
+    EXPECT_THAT(result, harness::endedAs(GetParam().ends));
+    EXPECT_THAT(namedFiles(result), Each(kWhatFilesNames)) << result;
 }
 
 // Each directory holds a file that a program might look for, and a

@@ -6,11 +6,17 @@
 #include "binary.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <clocale>
 
+#include <array>
 #include <cerrno>
+#include <cstdint>
+#include <map>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -133,8 +139,17 @@ harness::Child wordlist()
     if (!child.launcher.empty()) {
         child.deadline = kLaunchedDeadline;
     }
+    child.reference = WORDLIST_REFERENCE_PATH;
     return child;
 }
+
+harness::Child traced(harness::Child child)
+{
+    child.traced = true;
+    return child;
+}
+
+const harness::Needs kOwnCalls = {&kNoLauncher, &harness::kNoAddressSanitizer};
 
 harness::Child failingNew(unsigned failAt)
 {
@@ -180,7 +195,7 @@ const std::vector<Path>& paths()
         {"CloseFails",
          [] {
              harness::Child child = onDevice("/dev/null");
-             child.failingClose = harness::Child::FailingClose{STDOUT_FILENO, EDQUOT};
+             child.answers = {harness::failingClose(STDOUT_FILENO, EDQUOT)};
              return child;
          },
          {},
@@ -231,6 +246,92 @@ testing::Matcher<const harness::Result&> printsTheLine(std::string_view arrives)
 {
     return AllOf(endedAs(exitedWith(0)), harness::wroteOnStdout(std::string(arrives)),
                  harness::wroteOnStderr(""), harness::leftTheStreamsAsTheyWere());
+}
+
+namespace {
+
+// Which calls the design needs, as a run goes: stdout's close is needed once
+// the line has been written, and once, and after it no call on stdout is.
+// Before the line, the descriptor of a closed stdout may be another file's,
+// as the dynamic loader opens it.
+class Design {
+public:
+    // Whether the design needs call, which comes next.
+    bool needs(const harness::Call& call)
+    {
+        if (!call.native) {
+            return false;
+        }
+        const std::array<std::uint64_t, 6>& a = call.args;
+        const bool onStdout = a[0] == STDOUT_FILENO && !closed_;
+        switch (call.number) {
+        case SYS_write:
+            wrote_ = wrote_ || onStdout;
+            return onStdout || a[0] == STDERR_FILENO;
+        case SYS_close:
+            closed_ = onStdout && wrote_;
+            return closed_;
+        case SYS_fstat:
+            return onStdout;
+        case SYS_newfstatat:
+            return onStdout && call.text.empty() && a[3] == AT_EMPTY_PATH;
+        case SYS_ioctl:
+            return onStdout && a[1] == TCGETS;
+        case SYS_brk:
+        case SYS_munmap:
+        case SYS_exit_group:
+            return true;
+        case SYS_mmap:
+            return a[0] == 0 && a[2] == (PROT_READ | PROT_WRITE) &&
+                   a[3] == (MAP_PRIVATE | MAP_ANONYMOUS) &&
+                   a[4] == static_cast<std::uint64_t>(-1) && a[5] == 0;
+        default:
+            return false;
+        }
+    }
+    [[nodiscard]] bool closed() const { return closed_; }
+
+private:
+    bool wrote_ = false;
+    bool closed_ = false;
+};
+
+} // namespace
+
+std::vector<std::string> unneededCalls(const harness::Result& result)
+{
+    // The reference's calls by number, but for those the design needs: the
+    // loader's and start-up's, which the program makes too.
+    std::map<long, unsigned> made;
+    Design reference;
+    for (const harness::Call& call : result.referenceCalls) {
+        if (!reference.needs(call) && call.native) {
+            ++made[call.number];
+        }
+    }
+    std::vector<std::string> unneeded;
+    Design program;
+    for (const harness::Call& call : result.calls) {
+        const bool closed = program.closed();
+        if (program.needs(call)) {
+            continue;
+        }
+        if (call.native && made[call.number] > 0) {
+            --made[call.number];
+            continue;
+        }
+        std::ostringstream said;
+        said << call << (closed ? ", once stdout was closed" : "");
+        unneeded.push_back(said.str());
+    }
+    return unneeded;
+}
+
+testing::Matcher<const harness::Result&> asksOnlyForWhatItNeeds()
+{
+    return testing::ResultOf(
+        "the calls that the design does not need and the reference did not make",
+        unneededCalls, testing::IsEmpty());
 }
 
 testing::Matcher<const harness::Result&> reports(std::string_view message)

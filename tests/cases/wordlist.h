@@ -51,8 +51,16 @@ extern const harness::Prerequisite kTranslatingLocale;
 // stdin /dev/null, stdout a regular file and stderr a records sink, with no
 // environment but the sanitizers' settings; under the launcher
 // WORDLIST_TEST_LAUNCHER, split at spaces, with a deadline that allows for
-// it.
+// it. Its reference is a program of its design and no more, built here as
+// it is (reference/reference.cpp).
 harness::Child wordlist();
+// child, traced (harness::Child::traced): its calls are shown, and can be
+// held to asksOnlyForWhatItNeeds(). Needs kOwnCalls.
+harness::Child traced(harness::Child child);
+// The calls of a traced run are the program's own: no launcher runs it,
+// and no sanitizer's runtime is in it, which makes calls of its own, in
+// numbers that differ from run to run.
+extern const harness::Needs kOwnCalls;
 // The same run of the build with the failing allocator, with
 // WORDLIST_FAIL_NEW=failAt; needs kBuiltProgram.
 harness::Child failingNew(unsigned failAt);
@@ -90,6 +98,16 @@ testing::Matcher<const harness::Result&> printsTheLine(std::string_view arrives 
 // The run exited with status 1, wrote message on stderr in one write(2), and
 // left its streams as it found them.
 testing::Matcher<const harness::Result&> reports(std::string_view message);
+
+// Each call of a traced run that it needs to write the line or its message,
+// or that the reference made too, from its start to its end, as words; and
+// each other one. What it needs: write(2) on stdout and stderr, the close of
+// stdout, the C library's look at stdout (fstat, and whether a character
+// device is a terminal), the free store's calls and the exit; and once
+// stdout is closed, none of those on it.
+std::vector<std::string> unneededCalls(const harness::Result& result);
+// A traced run made no call but those.
+testing::Matcher<const harness::Result&> asksOnlyForWhatItNeeds();
 
 } // namespace cases
 

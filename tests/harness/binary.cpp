@@ -5,25 +5,32 @@
 
 #include <elf.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace harness {
 
 namespace {
 
 struct Image {
+    std::string path;
     std::string bytes;
     Elf64_Ehdr header{};
 
-    explicit Image(const std::string& path)
+    explicit Image(std::string file) : path(std::move(file))
     {
-        std::ifstream file(path, std::ios::binary);
-        if (file) {
-            bytes.assign(std::istreambuf_iterator<char>(file), {});
+        std::ifstream in(path, std::ios::binary);
+        if (in) {
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
         }
         if (bytes.size() < sizeof header || bytes.compare(0, SELFMAG, ELFMAG) != 0 ||
             bytes[EI_CLASS] != ELFCLASS64) {
@@ -36,78 +43,430 @@ struct Image {
     template <class T> [[nodiscard]] T at(std::uint64_t offset) const
     {
         if (offset > bytes.size() || bytes.size() - offset < sizeof(T)) {
-            throw std::runtime_error("an ELF file's table runs past its end");
+            throw std::runtime_error(path + ": a table runs past the end of the file");
         }
         T entry{};
         std::memcpy(&entry, bytes.data() + offset, sizeof entry);
         return entry;
     }
+
+    [[nodiscard]] unsigned sections() const { return header.e_shnum; }
+    [[nodiscard]] Elf64_Shdr section(unsigned i) const
+    {
+        return at<Elf64_Shdr>(header.e_shoff + std::uint64_t{i} * header.e_shentsize);
+    }
+    [[nodiscard]] std::vector<Elf64_Phdr> segments() const
+    {
+        std::vector<Elf64_Phdr> all;
+        for (unsigned i = 0; i < header.e_phnum; ++i) {
+            all.push_back(
+                at<Elf64_Phdr>(header.e_phoff + std::uint64_t{i} * header.e_phentsize));
+        }
+        return all;
+    }
+
+    // The string at offset in the string table of section strings.
+    [[nodiscard]] std::string string(unsigned strings, std::uint64_t offset) const
+    {
+        const Elf64_Shdr table = section(strings);
+        const std::uint64_t from = table.sh_offset + offset;
+        const std::size_t end = bytes.find('\0', from);
+        if (offset >= table.sh_size || end == std::string::npos) {
+            throw std::runtime_error(path + ": a name runs past its table");
+        }
+        return bytes.substr(from, end - from);
+    }
+
+    [[nodiscard]] std::string name(const Elf64_Shdr& section) const
+    {
+        return string(header.e_shstrndx, section.sh_name);
+    }
+
+    // The section named name, if there is one.
+    [[nodiscard]] std::optional<unsigned> named(const std::string& wanted) const
+    {
+        for (unsigned i = 0; i < sections(); ++i) {
+            if (name(section(i)) == wanted) {
+                return i;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The entries of the table in section i, of type T.
+    template <class T> [[nodiscard]] std::vector<T> entries(unsigned i) const
+    {
+        const Elf64_Shdr table = section(i);
+        std::vector<T> all;
+        if (table.sh_type == SHT_NOBITS) {
+            return all;
+        }
+        const std::uint64_t size = table.sh_entsize == 0 ? sizeof(T) : table.sh_entsize;
+        for (std::uint64_t offset = 0; offset + sizeof(T) <= table.sh_size; offset += size) {
+            all.push_back(at<T>(table.sh_offset + offset));
+        }
+        return all;
+    }
 };
+
+// The symbol table of the type given, and its strings, if there is one.
+std::optional<std::pair<std::vector<Elf64_Sym>, unsigned>> symbolTable(const Image& image,
+                                                                         std::uint32_t type)
+{
+    for (unsigned i = 0; i < image.sections(); ++i) {
+        if (image.section(i).sh_type == type) {
+            return std::make_pair(image.entries<Elf64_Sym>(i), image.section(i).sh_link);
+        }
+    }
+    return std::nullopt;
+}
+
+// A program's functions by address, as "name, size bytes"; of several
+// names for one address, the first in order.
+std::map<std::uint64_t, std::string> functionsOf(const Image& image)
+{
+    std::map<std::uint64_t, std::string> functions;
+    const auto table = symbolTable(image, SHT_SYMTAB);
+    if (!table) {
+        return functions;
+    }
+    for (const Elf64_Sym& symbol : table->first) {
+        const unsigned type = ELF64_ST_TYPE(symbol.st_info);
+        if ((type != STT_FUNC && type != STT_GNU_IFUNC) || symbol.st_shndx == SHN_UNDEF) {
+            continue;
+        }
+        const std::string said = image.string(table->second, symbol.st_name) + ", " +
+                                 std::to_string(symbol.st_size) + " bytes";
+        const auto [found, added] = functions.emplace(symbol.st_value, said);
+        if (!added && said < found->second) {
+            found->second = said;
+        }
+    }
+    return functions;
+}
+
+std::string words(const std::vector<std::string>& items)
+{
+    std::string text;
+    for (const std::string& item : items) {
+        text += (text.empty() ? "" : "; ") + item;
+    }
+    return text.empty() ? "none" : text;
+}
 
 } // namespace
 
 bool hasInterpreter(const std::string& path)
 {
     const Image image(path);
-    for (unsigned i = 0; i < image.header.e_phnum; ++i) {
-        const auto segment = image.at<Elf64_Phdr>(image.header.e_phoff +
-                                                  std::uint64_t{i} * image.header.e_phentsize);
-        if (segment.p_type == PT_INTERP) {
-            return true;
-        }
-    }
-    return false;
+    const std::vector<Elf64_Phdr> segments = image.segments();
+    return std::any_of(segments.begin(), segments.end(),
+                       [](const Elf64_Phdr& segment) { return segment.p_type == PT_INTERP; });
 }
 
 std::vector<std::string> importsOf(const std::string& path)
 {
     const Image image(path);
-    const auto section = [&image](unsigned i) {
-        return image.at<Elf64_Shdr>(image.header.e_shoff +
-                                    std::uint64_t{i} * image.header.e_shentsize);
-    };
-    const auto name = [&image, &path](const Elf64_Shdr& strings, const Elf64_Sym& symbol) {
-        const std::size_t from = strings.sh_offset + symbol.st_name;
-        const std::size_t end = image.bytes.find('\0', from);
-        if (symbol.st_name >= strings.sh_size || end == std::string::npos) {
-            throw std::runtime_error(path + ": a symbol's name runs past its table");
-        }
-        return image.bytes.substr(from, end - from);
-    };
     std::vector<std::string> names;
-    for (unsigned i = 0; i < image.header.e_shnum; ++i) {
-        const Elf64_Shdr table = section(i);
+    for (unsigned i = 0; i < image.sections(); ++i) {
+        const Elf64_Shdr table = image.section(i);
         if (table.sh_type != SHT_DYNSYM && table.sh_type != SHT_RELA) {
             continue;
         }
         // A relocation table names its symbol table; the symbol table, its
         // strings.
-        const Elf64_Shdr symbols = table.sh_type == SHT_DYNSYM ? table : section(table.sh_link);
+        const unsigned symbolsAt = table.sh_type == SHT_DYNSYM ? i : table.sh_link;
+        const Elf64_Shdr symbols = image.section(symbolsAt);
         if (symbols.sh_type != SHT_DYNSYM || table.sh_entsize == 0) {
             continue;
         }
-        const Elf64_Shdr strings = section(symbols.sh_link);
-        const auto symbol = [&image, &symbols](std::uint64_t index) {
-            return image.at<Elf64_Sym>(symbols.sh_offset + index * symbols.sh_entsize);
-        };
-        for (std::uint64_t at = 0; at + table.sh_entsize <= table.sh_size; at += table.sh_entsize) {
-            if (table.sh_type == SHT_DYNSYM) {
-                const Elf64_Sym entry = symbol(at / table.sh_entsize);
-                if (entry.st_shndx == SHN_UNDEF && entry.st_name != 0) {
-                    names.push_back(name(strings, entry));
-                }
-                continue;
+        const std::vector<Elf64_Sym> entries = image.entries<Elf64_Sym>(symbolsAt);
+        const auto symbol = [&](std::uint64_t index) {
+            if (index >= entries.size()) {
+                throw std::runtime_error(path + ": a relocation names no symbol");
             }
-            // A program's own code reaches a library's data by a copy
-            // relocation: the symbol is defined in the program, and the
-            // library's data copied there at start-up.
-            const auto relocation = image.at<Elf64_Rela>(table.sh_offset + at);
+            return entries[index];
+        };
+        if (table.sh_type == SHT_DYNSYM) {
+            for (const Elf64_Sym& entry : entries) {
+                if (entry.st_shndx == SHN_UNDEF && entry.st_name != 0) {
+                    names.push_back(image.string(symbols.sh_link, entry.st_name));
+                }
+            }
+            continue;
+        }
+        // A program's own code reaches a library's data by a copy
+        // relocation: the symbol is defined in the program, and the
+        // library's data copied there at start-up.
+        for (const Elf64_Rela& relocation : image.entries<Elf64_Rela>(i)) {
             if (ELF64_R_TYPE(relocation.r_info) == R_X86_64_COPY) {
-                names.push_back(name(strings, symbol(ELF64_R_SYM(relocation.r_info))));
+                names.push_back(
+                    image.string(symbols.sh_link, symbol(ELF64_R_SYM(relocation.r_info)).st_name));
             }
         }
     }
     return names;
+}
+
+bool operator==(const StartUp& a, const StartUp& b)
+{
+    return a.interpreter == b.interpreter && a.libraries == b.libraries && a.runs == b.runs &&
+           a.resolvers == b.resolvers && a.exported == b.exported;
+}
+
+std::ostream& operator<<(std::ostream& os, const StartUp& startUp)
+{
+    return os << "interpreter: " << (startUp.interpreter.empty() ? "none" : startUp.interpreter)
+              << "\n  libraries: " << words(startUp.libraries) << "\n  runs: " << words(startUp.runs)
+              << "\n  resolvers: " << words(startUp.resolvers)
+              << "\n  exported: " << words(startUp.exported);
+}
+
+StartUp startUpOf(const std::string& path)
+{
+    const Image image(path);
+    StartUp startUp;
+    for (const Elf64_Phdr& segment : image.segments()) {
+        if (segment.p_type == PT_INTERP) {
+            const std::string text = image.bytes.substr(segment.p_offset, segment.p_filesz);
+            startUp.interpreter = text.substr(0, text.find('\0'));
+        }
+    }
+    for (unsigned i = 0; i < image.sections(); ++i) {
+        if (image.section(i).sh_type != SHT_DYNAMIC) {
+            continue;
+        }
+        const std::vector<std::pair<std::int64_t, const char*>> kinds = {
+            {DT_NEEDED, ""}, {DT_RPATH, "RPATH "}, {DT_RUNPATH, "RUNPATH "},
+            {DT_AUDIT, "AUDIT "}, {DT_DEPAUDIT, "DEPAUDIT "}};
+        for (const auto& [kind, prefix] : kinds) {
+            for (const Elf64_Dyn& entry : image.entries<Elf64_Dyn>(i)) {
+                if (entry.d_tag == kind) {
+                    startUp.libraries.push_back(
+                        prefix + image.string(image.section(i).sh_link, entry.d_un.d_val));
+                }
+            }
+        }
+    }
+    const std::map<std::uint64_t, std::string> functions = functionsOf(image);
+    startUp.symbols = symbolTable(image, SHT_SYMTAB).has_value();
+    const auto called = [&functions](std::uint64_t address, const char* otherwise) {
+        const auto found = functions.find(address);
+        return found != functions.end() ? found->second : std::string(otherwise);
+    };
+    for (const char* array : {".preinit_array", ".init_array", ".ctors"}) {
+        const std::optional<unsigned> at = image.named(array);
+        if (!at) {
+            continue;
+        }
+        for (const std::uint64_t address : image.entries<std::uint64_t>(*at)) {
+            // .ctors begins and ends with -1 and 0.
+            if (address != 0 && address != ~std::uint64_t{0}) {
+                startUp.runs.push_back(std::string(array + 1) + ": " +
+                                       called(address, "a function"));
+            }
+        }
+    }
+    if (const std::optional<unsigned> init = image.named(".init")) {
+        startUp.runs.push_back("init: " + std::to_string(image.section(*init).sh_size) + " bytes");
+    }
+    for (unsigned i = 0; i < image.sections(); ++i) {
+        if (image.section(i).sh_type != SHT_RELA) {
+            continue;
+        }
+        for (const Elf64_Rela& relocation : image.entries<Elf64_Rela>(i)) {
+            if (ELF64_R_TYPE(relocation.r_info) == R_X86_64_IRELATIVE) {
+                startUp.resolvers.push_back(
+                    called(static_cast<std::uint64_t>(relocation.r_addend), "a resolver"));
+            }
+        }
+    }
+    if (const auto dynamic = symbolTable(image, SHT_DYNSYM)) {
+        for (const Elf64_Sym& symbol : dynamic->first) {
+            if (symbol.st_shndx != SHN_UNDEF && symbol.st_name != 0) {
+                startUp.exported.push_back(image.string(dynamic->second, symbol.st_name));
+            }
+        }
+    }
+    std::sort(startUp.exported.begin(), startUp.exported.end());
+    return startUp;
+}
+
+StartUp unnamed(StartUp startUp)
+{
+    for (std::string& run : startUp.runs) {
+        if (const std::size_t colon = run.find(": "); run.rfind("init: ", 0) != 0) {
+            run = run.substr(0, colon) + ": a function";
+        }
+    }
+    for (std::string& resolver : startUp.resolvers) {
+        resolver = "a resolver";
+    }
+    startUp.symbols = false;
+    return startUp;
+}
+
+Object objectOf(const std::string& path)
+{
+    const Image image(path);
+    Object object;
+    if (image.header.e_type != ET_REL) {
+        throw std::runtime_error(path + " is no object file");
+    }
+    const auto table = symbolTable(image, SHT_SYMTAB);
+    if (!table) {
+        object.noCode = path + " has no symbol table";
+        return object;
+    }
+    const std::vector<Elf64_Sym>& symbols = table->first;
+    const auto nameOf = [&](const Elf64_Sym& symbol) {
+        return ELF64_ST_TYPE(symbol.st_info) == STT_SECTION
+                   ? image.name(image.section(symbol.st_shndx))
+                   : image.string(table->second, symbol.st_name);
+    };
+    // The sections of COMDAT groups: a flags word, then the members.
+    std::set<unsigned> grouped;
+    for (unsigned i = 0; i < image.sections(); ++i) {
+        if (image.section(i).sh_type == SHT_GROUP) {
+            const std::vector<std::uint32_t> group = image.entries<std::uint32_t>(i);
+            if (!group.empty() && (group.front() & GRP_COMDAT) != 0) {
+                grouped.insert(group.begin() + 1, group.end());
+            }
+        }
+    }
+    for (const Elf64_Sym& symbol : symbols) {
+        const unsigned bind = ELF64_ST_BIND(symbol.st_info);
+        const unsigned type = ELF64_ST_TYPE(symbol.st_info);
+        const std::string name = nameOf(symbol);
+        if (name == "__gnu_lto_slim") {
+            object.noCode = path + " holds the compiler's intermediate code (-flto), not machine code";
+        }
+        if (symbol.st_name == 0 || type == STT_SECTION || type == STT_FILE) {
+            continue;
+        }
+        if (symbol.st_shndx == SHN_UNDEF) {
+            object.undefined.push_back(name);
+            continue;
+        }
+        if (type == STT_GNU_IFUNC) {
+            object.resolvers.push_back(name);
+        }
+        if (bind != STB_LOCAL && grouped.count(symbol.st_shndx) == 0) {
+            object.globals.push_back(name);
+        }
+    }
+    std::sort(object.undefined.begin(), object.undefined.end());
+    std::sort(object.globals.begin(), object.globals.end());
+
+    // The function that starts at offset of section, if there is one.
+    const auto functionAt = [&symbols](unsigned section,
+                                       std::uint64_t offset) -> std::optional<Elf64_Sym> {
+        for (const Elf64_Sym& symbol : symbols) {
+            if (ELF64_ST_TYPE(symbol.st_info) == STT_FUNC && symbol.st_shndx == section &&
+                symbol.st_value == offset) {
+                return symbol;
+            }
+        }
+        return std::nullopt;
+    };
+    // The relocations of each section, by the section they apply to.
+    std::multimap<unsigned, Elf64_Rela> relocations;
+    for (unsigned i = 0; i < image.sections(); ++i) {
+        if (image.section(i).sh_type == SHT_RELA) {
+            for (const Elf64_Rela& relocation : image.entries<Elf64_Rela>(i)) {
+                relocations.emplace(image.section(i).sh_info, relocation);
+            }
+        }
+    }
+    // Where a relocation points: its symbol, or for a section's symbol, the
+    // function at the addend.
+    const auto target = [&](const Elf64_Rela& relocation) -> std::pair<Elf64_Sym, bool> {
+        const std::uint64_t index = ELF64_R_SYM(relocation.r_info);
+        if (index >= symbols.size()) {
+            throw std::runtime_error(path + ": a relocation names no symbol");
+        }
+        const Elf64_Sym symbol = symbols[index];
+        if (ELF64_ST_TYPE(symbol.st_info) == STT_SECTION) {
+            // A call's addend is the offset less the 4 bytes of the field.
+            for (const std::int64_t skew : {std::int64_t{0}, std::int64_t{4}}) {
+                if (const auto function = functionAt(
+                        symbol.st_shndx, static_cast<std::uint64_t>(relocation.r_addend + skew))) {
+                    return {*function, true};
+                }
+            }
+        }
+        return {symbol, ELF64_ST_TYPE(symbol.st_info) == STT_FUNC &&
+                            ELF64_ST_BIND(symbol.st_info) == STB_LOCAL};
+    };
+    // Each function the start-up sections name, and each local function
+    // those call in turn: their sizes, and the other symbols they name.
+    for (unsigned i = 0; i < image.sections(); ++i) {
+        const std::string name = image.name(image.section(i));
+        const bool runs = name == ".init" || name.rfind(".preinit_array", 0) == 0 ||
+                          name.rfind(".init_array", 0) == 0 || name.rfind(".ctors", 0) == 0;
+        if (!runs) {
+            continue;
+        }
+        std::string said = name.substr(1) + ": " + std::to_string(image.section(i).sh_size) +
+                           " bytes";
+        std::vector<Elf64_Sym> pending;
+        const auto range = relocations.equal_range(i);
+        for (auto it = range.first; it != range.second; ++it) {
+            const auto [symbol, local] = target(it->second);
+            if (local) {
+                pending.push_back(symbol);
+            } else {
+                said += ", naming " + nameOf(symbol);
+            }
+        }
+        std::set<std::pair<unsigned, std::uint64_t>> reached;
+        std::vector<std::string> named;
+        while (!pending.empty()) {
+            const Elf64_Sym function = pending.back();
+            pending.pop_back();
+            if (!reached.emplace(function.st_shndx, function.st_value).second) {
+                continue;
+            }
+            said += ", a function of " + std::to_string(function.st_size) + " bytes";
+            // A call or jump within a section needs no relocation: its
+            // opcode, E8 or E9, and the offset of the function it reaches.
+            const Elf64_Shdr code = image.section(function.st_shndx);
+            for (std::uint64_t at = function.st_value;
+                 code.sh_type != SHT_NOBITS && at + 5 <= function.st_value + function.st_size;
+                 ++at) {
+                const auto opcode = image.at<std::uint8_t>(code.sh_offset + at);
+                const auto offset = image.at<std::int32_t>(code.sh_offset + at + 1);
+                const auto landing = static_cast<std::uint64_t>(
+                    static_cast<std::int64_t>(at + 5) + offset);
+                if (opcode == 0xe8 || opcode == 0xe9) {
+                    if (const auto callee = functionAt(function.st_shndx, landing);
+                        callee && landing != function.st_value) {
+                        pending.push_back(*callee);
+                    }
+                }
+            }
+            const auto body = relocations.equal_range(function.st_shndx);
+            for (auto it = body.first; it != body.second; ++it) {
+                const std::uint64_t offset = it->second.r_offset;
+                if (offset < function.st_value || offset >= function.st_value + function.st_size) {
+                    continue;
+                }
+                const auto [symbol, local] = target(it->second);
+                if (local) {
+                    pending.push_back(symbol);
+                } else if (ELF64_ST_TYPE(symbol.st_info) != STT_SECTION) {
+                    named.push_back(nameOf(symbol));
+                }
+            }
+        }
+        std::sort(named.begin(), named.end());
+        for (const std::string& other : named) {
+            said += ", which names " + other;
+        }
+        object.startUp.push_back(said);
+    }
+    std::sort(object.startUp.begin(), object.startUp.end());
+    return object;
 }
 
 } // namespace harness

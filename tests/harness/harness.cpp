@@ -134,6 +134,68 @@ std::string difference(const char* name, const Snapshot& before, const Snapshot&
     return changed.str();
 }
 
+// The calls of the program that was started at path: those of the process
+// whose last execve was of path, from there on.
+std::vector<Call> callsOf(const std::vector<Call>& all, const std::string& path)
+{
+    const auto started =
+        std::find_if(all.rbegin(), all.rend(), [&path](const Call& call) {
+            return call.native && call.number == SYS_execve && call.text == path;
+        });
+    std::vector<Call> program;
+    if (started == all.rend()) {
+        return program;
+    }
+    const pid_t pid = started->pid;
+    std::copy_if(started.base(), all.end(), std::back_inserter(program),
+                 [pid](const Call& call) { return call.pid == pid; });
+    return program;
+}
+
+// The calls of child.reference's run, as Child::reference says, made once
+// for each set of what they may depend on.
+std::vector<Call> referenceCalls(const Child& child)
+{
+    std::ostringstream key;
+    key << child.reference << '\0' << child.directory << '\0' << child.fileSize << '\0'
+        << child.addressSpace.value_or(0) << '\0' << child.stack.value_or(0) << '\0'
+        << child.descriptors.value_or(0) << '\0';
+    for (const std::vector<std::string>* words : {&child.argv, &child.env, &child.launcher}) {
+        for (const std::string& word : *words) {
+            key << word << '\0';
+        }
+        key << '\1';
+    }
+    for (const std::vector<int>* signals : {&child.blocked, &child.ignored}) {
+        for (const int signal : *signals) {
+            key << signal << ' ';
+        }
+        key << '\1';
+    }
+    static std::map<std::string, std::vector<Call>> made;
+    if (const auto found = made.find(key.str()); found != made.end()) {
+        return found->second;
+    }
+    Child reference;
+    reference.program = child.reference;
+    reference.argv = child.argv;
+    reference.env = child.env;
+    reference.launcher = child.launcher;
+    reference.log = child.log;
+    reference.out = Sink::file();
+    reference.err = Sink::file();
+    reference.directory = child.directory;
+    reference.blocked = child.blocked;
+    reference.ignored = child.ignored;
+    reference.fileSize = child.fileSize;
+    reference.addressSpace = child.addressSpace;
+    reference.stack = child.stack;
+    reference.descriptors = child.descriptors;
+    reference.traced = true;
+    reference.deadline = child.deadline;
+    return made.emplace(key.str(), reference.run().calls).first->second;
+}
+
 } // namespace
 
 // --- Sinks ----------------------------------------------------------------------
@@ -246,10 +308,7 @@ Needs Child::needs() const
     Needs all = out.needs();
     const Needs errs = err.needs();
     all.insert(all.end(), errs.begin(), errs.end());
-    if (!refused.empty()) {
-        all.push_back(&kSeccomp);
-    }
-    if (shortWrite || failingClose || watchWrites || watchFiles) {
+    if (traced || !answers.empty()) {
         all.push_back(&kSupervision);
     }
     return all;
@@ -360,15 +419,17 @@ Result Run::of(const Child& child)
             arguments.insert(arguments.end(), argv.begin() + 1, argv.end());
         }
     }
-    supervision::Plan plan{child.refused,      child.shortWrite,  Fd(),
-                           child.failingClose, child.watchWrites, child.watchFiles};
-    if (child.shortWrite) {
-        // Where stderr is stdout, a cut of either is written on stdout.
-        const bool onStdout =
-            child.shortWrite->fd == STDOUT_FILENO || errState.kind == Sink::State::Kind::AsStdout;
-        plan.stream = Fd(aboveTheStreams(Run::descriptor(onStdout ? outState : errState)));
+    std::optional<supervision::Supervisor> supervised;
+    if (child.traced || !child.answers.empty()) {
+        supervision::Plan plan{child.answers, {}};
+        plan.streams[1] = Fd(aboveTheStreams(Run::descriptor(outState)));
+        plan.streams[2] = Fd(aboveTheStreams(
+            Run::descriptor(errState.kind == Sink::State::Kind::AsStdout ? outState : errState)));
+        supervised.emplace(std::move(plan));
+    } else {
+        supervised.emplace();
     }
-    supervision::Supervisor supervisor(std::move(plan));
+    supervision::Supervisor& supervisor = *supervised;
     Run run(child, outState, errState, supervisor);
     const Fd log = launcher.empty() && !child.log ? Fd() : temporaryFile();
     Channel report = makePipe(); // errno of the step that failed, where the child never started
@@ -407,22 +468,43 @@ Result Run::of(const Child& child)
         checked(static_cast<int>(::lseek(log.get(), 0, SEEK_SET)), "lseek");
         logged = drain(log.get());
     }
-    const supervision::Seen& seen = supervisor.seen();
-    return {outcome,          outState.bytes,   errState.bytes, outState.writes, errState.writes,
-            seen.outAttempts, seen.errAttempts, seen.fileCalls, run.changed,     logged};
+    Result result;
+    result.outcome = outcome;
+    result.out = outState.bytes;
+    result.err = errState.bytes;
+    result.outWrites = outState.writes;
+    result.errWrites = errState.writes;
+    result.changed = run.changed;
+    result.log = logged;
+    if (child.traced) {
+        result.calls = callsOf(supervisor.calls(), launcher.empty() ? started.path : child.program);
+        for (const Call& call : result.calls) {
+            if (call.native && call.number == SYS_write && call.args[0] == STDOUT_FILENO) {
+                result.outAttempts.push_back(call.text);
+            } else if (call.native && call.number == SYS_write &&
+                       call.args[0] == STDERR_FILENO) {
+                result.errAttempts.push_back(call.text);
+            }
+        }
+        if (!child.reference.empty()) {
+            result.referenceCalls = referenceCalls(child);
+        }
+    }
+    return result;
 }
 
-// In the forked child. The filter comes once the streams and the working
-// directory are set, so that it can refuse a call on a stream, and before
-// the other descriptors are closed, so that it can refuse close_range.
+// In the forked child. The filter comes once the streams, the working
+// directory and the signals are set, and before the other descriptors are
+// closed, so that an answer can refuse close_range; the limits come last, as
+// a low limit on descriptors leaves none for the listener.
 void Run::start(const Started& started) const
 {
     const int report = aboveTheStreams(started.report);
     const int control = aboveTheStreams(started.control);
     if (report >= 0 && (started.control < 0 || control >= 0) && setStreams(started.log) &&
-        (child.directory.empty() || ::chdir(child.directory.c_str()) == 0) &&
+        (child.directory.empty() || ::chdir(child.directory.c_str()) == 0) && setSignals() &&
         supervisor.install(control) && closeOthers(started.log >= 0 ? kLog + 1 : kLog) &&
-        setSignals() && setLimits()) {
+        setLimits()) {
         ::execve(started.path.c_str(), started.args.data(), started.vars.data());
     }
     const int error = errno;
@@ -435,12 +517,42 @@ void Run::start(const Started& started) const
 // Descriptors from from on that the caller inherited without close-on-exec
 // get it too, so that the child has only its three streams, and a launcher's
 // log. Where close_range is missing (Linux before 5.11) or refused, each
-// descriptor below the soft RLIMIT_NOFILE is marked, up to the first 65536.
+// descriptor that /proc/self/fd lists is marked, or where that cannot be
+// read, each below the soft RLIMIT_NOFILE, up to the first 65536.
 bool Run::closeOthers(int from)
 {
     constexpr unsigned closeOnExec = 1U << 2U; // CLOSE_RANGE_CLOEXEC, Linux 5.11
     if (::syscall(calls::kCloseRange, static_cast<unsigned>(from), ~0U, closeOnExec) == 0) {
         return true;
+    }
+    const auto mark = [](int fd) {
+        const int flags = ::fcntl(fd, F_GETFD);
+        if (flags >= 0 && (flags & FD_CLOEXEC) == 0) {
+            ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
+        }
+    };
+    if (const int listing = ::open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        listing >= 0) {
+        alignas(dirent64) std::array<char, 4096> entries{};
+        long size = 0;
+        while ((size = ::syscall(SYS_getdents64, listing, entries.data(), entries.size())) > 0) {
+            for (long at = 0; at < size;) {
+                dirent64 entry{};
+                std::memcpy(&entry, entries.data() + at, std::min(sizeof entry, entries.size() - static_cast<std::size_t>(at)));
+                int fd = 0;
+                bool number = entry.d_name[0] != '\0';
+                for (const char* c = entry.d_name; *c != '\0' && number; ++c) {
+                    number = *c >= '0' && *c <= '9';
+                    fd = fd * 10 + (*c - '0');
+                }
+                if (number && fd >= from && fd != listing) {
+                    mark(fd);
+                }
+                at += entry.d_reclen;
+            }
+        }
+        ::close(listing);
+        return size == 0;
     }
     rlimit files{};
     if (::getrlimit(RLIMIT_NOFILE, &files) != 0) {
@@ -448,10 +560,7 @@ bool Run::closeOthers(int from)
     }
     const rlim_t most = std::min(files.rlim_cur, rlim_t{65536});
     for (int fd = from; static_cast<rlim_t>(fd) < most; ++fd) {
-        const int flags = ::fcntl(fd, F_GETFD);
-        if (flags >= 0 && (flags & FD_CLOEXEC) == 0) {
-            ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
-        }
+        mark(fd);
     }
     return true;
 }
@@ -522,7 +631,8 @@ bool Run::setLimits() const
     };
     return setSoft(RLIMIT_FSIZE, child.fileSize, true) &&
            setSoft(RLIMIT_AS, child.addressSpace, false) &&
-           setSoft(RLIMIT_STACK, child.stack, false);
+           setSoft(RLIMIT_STACK, child.stack, false) &&
+           setSoft(RLIMIT_NOFILE, child.descriptors, false);
 }
 
 // Once the child has ended: the supervisor lets go, how the streams stand is

@@ -27,7 +27,9 @@
 #include <sys/resource.h>
 #include <sys/types.h>
 
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -206,6 +208,25 @@ private:
     friend struct Run;
 };
 
+// A system call the child made, as it arrived.
+struct Call {
+    pid_t pid = 0;
+    // x86_64's own; a call of i386's or x32's, which fails with ENOSYS
+    // unmade, is not.
+    bool native = true;
+    long number = -1;
+    std::array<std::uint64_t, 6> args{};
+    // For write(2), the bytes it was given; for a call that names a file
+    // (calls::pathAt), the path; "" for any other call, or where they cannot
+    // be read.
+    std::string text;
+    // How it was answered where it was not made: "ENOSPC", "wrote 10".
+    std::string answered;
+};
+// Its name, or its number where the headers name none, and its arguments:
+// "write(1, "four...", 22) = wrote 10".
+std::ostream& operator<<(std::ostream& os, const Call& call);
+
 // How a run ended and what it wrote. out and err hold the bytes that came out
 // of a file, pipe, records or terminal sink, and nothing for a given one;
 // outWrites and errWrites hold one string per write(2) on a records sink.
@@ -215,16 +236,13 @@ struct Result {
     std::string err;
     std::vector<std::string> outWrites;
     std::vector<std::string> errWrites;
-    // With Child::watchWrites: every call that wrote or tried to write on
-    // stdout, and on stderr, as the bytes it was given, whether it succeeded
-    // or not.
+    // With Child::traced: the calls the program made, and those of the
+    // reference; and the bytes of each write(2) it made on stdout, and on
+    // stderr, whether that succeeded or not.
+    std::vector<Call> calls;
+    std::vector<Call> referenceCalls;
     std::vector<std::string> outAttempts;
     std::vector<std::string> errAttempts;
-    // With Child::watchFiles: every call that named a file, as its name and
-    // the path or paths it was given, or that made a descriptor of something
-    // else than a file or a copy of one, as its name, from the program's start
-    // on; with ", after a write" where watchWrites saw a write before it.
-    std::vector<std::string> fileCalls;
     // How the program left its streams, where that differs from how it found
     // them: the file status flags of each, and the settings of a terminal; ""
     // where they are the same.
@@ -240,22 +258,32 @@ std::ostream& operator<<(std::ostream& os, const Result& result);
 constexpr std::chrono::milliseconds kDeadline{5000};
 constexpr std::size_t kCap = std::size_t{1} << 20;
 
-// A system call that fails in the child, from just before the program
-// starts: call (a SYS_ number), made with the argument at position at equal
-// to argument, or with any where that is unset, fails with error, or kills
-// the process with SIGSYS where error is kKill; every other call goes
-// through.
-constexpr int kKill = 0;
-struct Refusal {
+// How the supervisor answers calls in the kernel's place, from just before
+// the program starts (Child::answers). It answers the calls of number call,
+// or every call with kEveryCall, that have argument at position at, or any
+// where that is unset; the nth of them, or every one where nth is 0. A call
+// it answers is not made: it fails with error, or, with wrote, writes its
+// first wrote bytes, as a write(2) that comes up short does (wrote 0 writes
+// nothing and returns 0); with signal, that signal is raised in the caller
+// first, as SIGPIPE is on a pipe whose reader has gone. Of the answers that
+// fit a call, the first is given; a call none fits is made.
+constexpr long kEveryCall = -1;
+struct Answer {
     long call;
-    std::optional<unsigned long> argument;
-    int error;
+    std::optional<std::uint64_t> argument;
     unsigned at = 0;
+    unsigned nth = 0;
+    int error = 0;
+    std::optional<std::size_t> wrote;
+    int signal = 0;
 };
-// The refusals of every call that writes on fd, each failing with error.
-std::vector<Refusal> refusingWrites(int fd, int error);
-// The refusals of every call whose work is to wait, each killing the child.
-std::vector<Refusal> killingWaits();
+// Every write(2) on fd fails with error.
+Answer failingWrites(int fd, int error);
+// The first close(2) of fd fails with error, as where a file system reports
+// a failed write only then, as NFS and disk quotas may. Linux then releases
+// fd all the same; here it stays open, unused by a program that does as it
+// should.
+Answer failingClose(int fd, int error);
 
 // The descriptor of a run's log in the child.
 constexpr int kLog = 3;
@@ -289,46 +317,34 @@ struct Child {
     std::vector<int> blocked;
     std::vector<int> ignored;
     // The soft RLIMIT_FSIZE, lowered to the inherited hard limit where that
-    // is lower.
+    // is lower: RLIM_INFINITY gives it the hard limit.
     rlim_t fileSize = kCap;
-    // The soft RLIMIT_AS and RLIMIT_STACK; unset, the inherited ones. Above
-    // the inherited hard limit, the run does not start (EINVAL).
+    // The soft RLIMIT_AS, RLIMIT_STACK and RLIMIT_NOFILE; unset, the
+    // inherited ones. Above the inherited hard limit, the run does not start
+    // (EINVAL).
     std::optional<rlim_t> addressSpace;
     std::optional<rlim_t> stack;
-    // Installed as a seccomp filter, which the child and all it starts keep,
-    // once the streams are set. Needs kSeccomp.
-    std::vector<Refusal> refused;
+    std::optional<rlim_t> descriptors;
 
-    // The calls below are supervised by this process: they need kSupervision.
-    // The first write on fd, 1 or 2, of more than room bytes, by any call
-    // that writes, writes only its first room bytes and returns room, as a
-    // write on a pipe with that little room does; room 0 writes nothing and
-    // returns 0. Every other write goes through.
-    struct ShortWrite {
-        int fd;
-        std::size_t room;
-    };
-    std::optional<ShortWrite> shortWrite;
-    // close(fd) releases fd and then fails with error, as Linux does where a
-    // file system reports a failed write only then, as NFS and disk quotas
-    // may; from then on every call that uses fd fails with EBADF.
-    struct FailingClose {
-        int fd;
-        int error;
-    };
-    std::optional<FailingClose> failingClose;
-    // Every call that writes on stdout or stderr is recorded in
-    // Result::outAttempts and errAttempts.
-    bool watchWrites = false;
-    // Every call that names a file or makes a descriptor is recorded in
-    // Result::fileCalls.
-    bool watchFiles = false;
+    // Where traced is set or answers are given, every call the child makes
+    // from just before the program starts goes by this process: the run needs
+    // kSupervision.
+    // With traced, Result::calls holds the calls the program made: those of
+    // the process that started it, from there to its end. A launcher's own
+    // calls are left out, and so are those of any other process.
+    bool traced = false;
+    // With traced, a program whose calls Result::referenceCalls holds: those
+    // of its run with this run's arguments, environment, launcher, limits and
+    // signals, and with stdout and stderr regular files. It is run once for
+    // each such set.
+    std::string reference;
+    std::vector<Answer> answers;
 
     std::chrono::milliseconds deadline = kDeadline;
     std::size_t cap = kCap;
 
-    // What this run needs of the host: what its sinks need, kSeccomp for
-    // refusals, and kSupervision for the calls above.
+    // What this run needs of the host: what its sinks need, and
+    // kSupervision where it is traced or has answers.
     [[nodiscard]] Needs needs() const;
     // Runs the program once and waits for it to end.
     Result run();

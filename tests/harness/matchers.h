@@ -53,11 +53,6 @@ template <class M> testing::Matcher<const Result&> triedOnStderr(const M& attemp
     return testing::Field("the attempts on stderr", &Result::errAttempts, attempts);
 }
 
-template <class M> testing::Matcher<const Result&> calledOnFiles(const M& calls)
-{
-    return testing::Field("the calls on files", &Result::fileCalls, calls);
-}
-
 template <class M> testing::Matcher<const Result&> logged(const M& bytes)
 {
     return testing::Field("the log", &Result::log, bytes);

@@ -85,7 +85,6 @@ bool expected(const std::string& name)
 } // namespace
 
 const Prerequisite kPseudoTerminal{"pseudo-terminal", terminalUnavailable};
-const Prerequisite kSeccomp{"seccomp", supervision::filtersUnavailable};
 const Prerequisite kSupervision{"supervision", supervision::supervisionUnavailable};
 const Prerequisite kPidNamespace{"pid-namespace", pidNamespaceUnavailable};
 const Prerequisite kFiniteAddressSpaceLimit{"finite-address-space-limit", addressSpaceUnlimited};

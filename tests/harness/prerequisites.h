@@ -42,12 +42,9 @@ using Needs = std::vector<const Prerequisite*>;
 
 // A pseudo-terminal can be opened: a build host may have no devpts.
 extern const Prerequisite kPseudoTerminal;
-// A seccomp filter can be installed, which Child::refused takes.
-extern const Prerequisite kSeccomp;
-// Calls can be handed to this process and answered with a result or to
-// go on, and the child's memory read (seccomp's user notification, Linux
-// 5.5): what Child::shortWrite, failingClose, watchWrites and watchFiles
-// take.
+// Every call a child makes can be handed to this process, answered with a
+// result or let go on, and the child's memory read: seccomp's user
+// notification, from Linux 5.5. Child::traced and Child::answers take it.
 extern const Prerequisite kSupervision;
 // A program can run as the first process of a PID namespace of its own,
 // by way of kPidNamespaceLauncher, which a user namespace allows.

@@ -5,8 +5,12 @@
 
 #include "harness.h"
 
+#include "calls.h"
+
+#include <sys/syscall.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <sstream>
@@ -133,6 +137,42 @@ std::ostream& operator<<(std::ostream& os, const Outcome& outcome)
     return os << outcome.kind;
 }
 
+std::ostream& operator<<(std::ostream& os, const Call& call)
+{
+    const std::string name = calls::name(call.number);
+    if (!call.native) {
+        os << "a call of another ABI than x86_64's, number 0x" << std::hex << call.number
+           << std::dec;
+    } else if (name.empty()) {
+        os << "syscall " << call.number;
+    } else {
+        os << name;
+    }
+    // As many arguments as up to the last that is not 0.
+    std::size_t count = call.args.size();
+    while (count > 0 && call.args.at(count - 1) == 0) {
+        --count;
+    }
+    const int pathAt = call.native ? calls::pathAt(call.number) : -1;
+    const bool bytesAt1 = call.native && call.number == SYS_write;
+    os << '(';
+    for (std::size_t i = 0; i < std::max<std::size_t>(count, bytesAt1 ? 3 : 0); ++i) {
+        os << (i == 0 ? "" : ", ");
+        if ((bytesAt1 && i == 1) || static_cast<int>(i) == pathAt) {
+            os << quoted(call.text);
+        } else if (call.args.at(i) < 4096) {
+            os << call.args.at(i);
+        } else {
+            os << "0x" << std::hex << call.args.at(i) << std::dec;
+        }
+    }
+    os << ')';
+    if (!call.answered.empty()) {
+        os << " = " << call.answered;
+    }
+    return os;
+}
+
 std::ostream& operator<<(std::ostream& os, const Result& result)
 {
     os << result.outcome;
@@ -144,11 +184,8 @@ std::ostream& operator<<(std::ostream& os, const Result& result)
     if (!result.errAttempts.empty()) {
         describeWrites(os, "tried on stderr", result.errAttempts);
     }
-    if (!result.fileCalls.empty()) {
-        os << "\n  calls on files:";
-        for (const std::string& call : result.fileCalls) {
-            os << ' ' << quoted(call);
-        }
+    if (!result.calls.empty()) {
+        os << "\n  " << result.calls.size() << " calls, of which the last: " << result.calls.back();
     }
     if (!result.changed.empty()) {
         os << "\n  the streams changed: " << result.changed;

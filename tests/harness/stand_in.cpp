@@ -8,13 +8,6 @@
 //   stand_in env             its environment, a line each
 //   stand_in write-out W...  each W in one write(2) on stdout, an empty one too
 //   stand_in write-err W...  each W in one write(2) on stderr
-//   stand_in write-with CALL FD TEXT
-//                            TEXT on FD in one call of CALL: write, pwrite64,
-//                            sendto, or, in two parts, writev, pwritev,
-//                            pwritev2, sendmsg, sendmmsg, vmsplice, or, from a
-//                            pipe or file of its own, sendfile, splice, tee or
-//                            copy_file_range; where that writes less, says
-//                            "wrote N, errno E" on stderr and exits 2
 //   stand_in exit N          exits with status N
 //   stand_in raise N         raises signal N
 //   stand_in hang            writes its pid on stdout, then waits forever
@@ -27,20 +20,10 @@
 //   stand_in close N         closes descriptor N twice and says "close N: E,
 //                            then F" on stderr, E and F the errno each failed
 //                            with, or 0
-//   stand_in after-close N CALL
-//                            closes descriptor N and says "close: E" on
-//                            stderr, E the errno it failed with, or 0; then
-//                            uses N in CALL: fstat, fcntl or dup, and says
-//                            "CALL: F" on stderr, or writes "x" on it as
-//                            write-with CALL does
 //   stand_in say-out TEXT... writes each TEXT on stdout, finishing a short
 //                            write with a write of the rest
 //   stand_in say-err TEXT... the same on stderr
-//   stand_in getenv NAME...  calls getenv(3) for each NAME
-//   stand_in secure-getenv NAME...
-//                            calls secure_getenv(3) for each NAME
-//   stand_in sleep           sleeps for a millisecond
-//   stand_in set-flag FD nonblock|append
+//   stand_in set-flag FD append|nonblock|async|direct|noatime
 //                            sets that file status flag on FD
 //   stand_in tty FD iflag|oflag|cflag|lflag|cc|ospeed|ispeed
 //                            changes one setting of the terminal on FD
@@ -50,6 +33,15 @@
 //   stand_in fstat FD        looks at FD's file
 //   stand_in touch NAME      makes the empty file NAME
 //   stand_in pid             its process ID
+//   stand_in every-call MARK makes every call from 0 to 1023 of x86_64's, each
+//                            with its sixth argument MARK and the others 0
+//   stand_in i386 NR         makes call NR of i386's, by int 0x80
+//   stand_in x32 NR          makes call NR of x32's
+//   stand_in record SIZE     sends a record of SIZE bytes on its stdout, a
+//                            socket whose send buffer it raises for it
+//   stand_in append PATH     appends a byte to the file PATH
+//   stand_in spawn           starts a child that asks for its parent and
+//                            exits, and waits for it
 //   stand_in syscall NR ARG... [-- NR ARG...]...
 //                            makes each system call NR in turn, each ARG a
 //                            number, or with s: before it, the rest of it as
@@ -62,20 +54,16 @@
 //   STAND_IN=exit-0          exits with status 0
 //   STAND_IN=read-argv       reads its main's argv[0]
 //   STAND_IN=read-envp       reads its main's envp[0]
-//   STAND_IN="getenv NAME"   calls getenv(3) for NAME
-//   STAND_IN="secure-getenv NAME"
-//                            calls secure_getenv(3) for NAME
-// Its static initialisation calls getenv(3) too, before main.
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
-#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -87,15 +75,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
 extern char** environ; // NOLINT(readability-redundant-declaration): POSIX declares it nowhere
 
 namespace {
-
-const char* const kAtStart = std::getenv("STAND_IN_AT_START"); // NOLINT(concurrency-mt-unsafe)
 
 void say(int fd, const std::string& text)
 {
@@ -206,102 +191,57 @@ int writeEach(int fd, const Args& words)
     return 0;
 }
 
-// A descriptor that holds text: a pipe's read end, or, with file, a file at
-// its start.
-int holding(const std::string& text, bool file)
-{
-    if (file) {
-        const int fd = static_cast<int>(::syscall(SYS_memfd_create, "stand-in", 0U));
-        return fd >= 0 && ::pwrite(fd, text.data(), text.size(), 0) ==
-                              static_cast<ssize_t>(text.size())
-                   ? fd
-                   : -1;
-    }
-    std::array<int, 2> ends{};
-    if (::pipe(ends.data()) != 0 ||
-        ::write(ends[1], text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
-        return -1;
-    }
-    ::close(ends[1]);
-    return ends[0];
-}
+// Linux 6.11 and 6.16 let these two past every seccomp filter: they work
+// only from the kernel's own probes, and uretprobe raises SIGILL elsewhere.
+constexpr long kUretprobe = 335;
+constexpr long kUprobe = 336;
 
-// TEXT on fd in one call of the named kind.
-int writeWith(const Args& rest)
+// Makes every call of x86_64's from 0 to 1023 with mark as its sixth
+// argument, but uretprobe and uprobe (335 and 336): a supervisor that
+// refuses the calls so marked makes none of them.
+int everyCall(const Args& rest)
 {
-    if (rest.size() != 3) {
+    if (rest.size() != 1) {
         return 64;
     }
-    const std::string& call = rest[0];
-    const int fd = number(rest[1]);
-    std::string text = rest[2];
-    std::array<iovec, 2> parts{{{text.data(), text.size() / 2},
-                                {text.data() + text.size() / 2, text.size() - text.size() / 2}}};
-    msghdr message{};
-    message.msg_iov = parts.data();
-    message.msg_iovlen = parts.size();
-    const auto size = static_cast<ssize_t>(text.size());
-    ssize_t n = -1;
-    if (call == "write") {
-        n = ::write(fd, text.data(), text.size());
-    } else if (call == "pwrite64") {
-        n = ::pwrite(fd, text.data(), text.size(), 0);
-    } else if (call == "writev") {
-        n = ::writev(fd, parts.data(), parts.size());
-    } else if (call == "pwritev") {
-        n = ::pwritev(fd, parts.data(), parts.size(), 0);
-    } else if (call == "pwritev2") {
-        n = ::pwritev2(fd, parts.data(), parts.size(), -1, 0);
-    } else if (call == "sendto") {
-        n = ::sendto(fd, text.data(), text.size(), 0, nullptr, 0);
-    } else if (call == "sendmsg") {
-        n = ::sendmsg(fd, &message, 0);
-    } else if (call == "sendmmsg") {
-        mmsghdr messages{message, 0};
-        n = ::sendmmsg(fd, &messages, 1, 0) == 1 ? static_cast<ssize_t>(messages.msg_len) : -1;
-    } else if (call == "vmsplice") {
-        n = ::vmsplice(fd, parts.data(), parts.size(), 0);
-    } else if (call == "sendfile") {
-        n = ::sendfile(fd, holding(text, true), nullptr, text.size());
-    } else if (call == "splice") {
-        n = ::splice(holding(text, false), nullptr, fd, nullptr, text.size(), 0);
-    } else if (call == "tee") {
-        n = ::tee(holding(text, false), fd, text.size(), 0);
-    } else if (call == "copy_file_range") {
-        loff_t from = 0;
-        n = ::copy_file_range(holding(text, true), &from, fd, nullptr, text.size(), 0);
-    } else {
-        return 64;
+    const long mark = std::strtol(rest[0].c_str(), nullptr, 10);
+    for (long call = 0; call < 1024; ++call) {
+        if (call != kUretprobe && call != kUprobe) {
+            ::syscall(call, 0, 0, 0, 0, 0, mark);
+        }
     }
-    if (n == size) {
-        return 0;
-    }
-    say(2, "wrote " + std::to_string(n) + ", errno " + std::to_string(n < 0 ? errno : 0) + "\n");
-    return 2;
-}
-
-// Closes fd, then uses it in the named call.
-int afterClose(const Args& rest)
-{
-    if (rest.size() != 2) {
-        return 64;
-    }
-    const int fd = number(rest[0]);
-    const std::string& call = rest[1];
-    say(2, "close: " + std::to_string(::close(fd) == 0 ? 0 : errno) + "\n");
-    struct stat status {};
-    int result = 0;
-    if (call == "fstat") {
-        result = ::fstat(fd, &status);
-    } else if (call == "fcntl") {
-        result = ::fcntl(fd, F_GETFL);
-    } else if (call == "dup") {
-        result = ::dup(fd);
-    } else {
-        return writeWith({call, rest[0], "x"});
-    }
-    say(2, call + ": " + std::to_string(result < 0 ? errno : 0) + "\n");
     return 0;
+}
+
+// Call number of i386's, by int 0x80, or of x32's, by syscall with the x32
+// bit set, with no arguments.
+int otherAbi(const Args& rest, bool i386)
+{
+    if (rest.size() != 1) {
+        return 64;
+    }
+    long result = std::strtol(rest[0].c_str(), nullptr, 10);
+    if (i386) {
+        // NOLINTNEXTLINE(hicpp-no-assembler): the call can be made no other way
+        asm volatile("int $0x80" : "+a"(result) : : "memory");
+    } else {
+        constexpr long x32 = 0x40000000;
+        result = ::syscall(result | x32);
+    }
+    return result == -ENOSYS || result == -1 ? 0 : 3;
+}
+
+// One record of size bytes on a stdout that is a socket.
+int sendRecord(const Args& rest)
+{
+    if (rest.size() != 1) {
+        return 64;
+    }
+    const std::string record(static_cast<std::size_t>(number(rest[0])), 'r');
+    const int room = static_cast<int>(record.size()) + 4096;
+    ::setsockopt(1, SOL_SOCKET, SO_SNDBUF, &room, sizeof room);
+    return ::send(1, record.data(), record.size(), 0) == static_cast<ssize_t>(record.size()) ? 0
+                                                                                             : 3;
 }
 
 // The system calls that the arguments name, made in turn.
@@ -336,7 +276,16 @@ int setFlag(const Args& rest)
         return 64;
     }
     const int fd = number(rest[0]);
-    const int flag = rest[1] == "append" ? O_APPEND : O_NONBLOCK;
+    const std::string& name = rest[1];
+    const int flag = name == "append"     ? O_APPEND
+                     : name == "nonblock" ? O_NONBLOCK
+                     : name == "async"    ? O_ASYNC
+                     : name == "direct"   ? O_DIRECT
+                     : name == "noatime"  ? O_NOATIME
+                                          : 0;
+    if (flag == 0) {
+        return 64;
+    }
     const int flags = ::fcntl(fd, F_GETFL);
     return flags >= 0 && ::fcntl(fd, F_SETFL, flags | flag) == 0 ? 0 : 3;
 }
@@ -391,7 +340,6 @@ const Command kCommands[] = {
     {"env", [](const Args&, const Args&) { return printEnvironment(); }},
     {"write-out", [](const Args&, const Args& rest) { return writeEach(1, rest); }},
     {"write-err", [](const Args&, const Args& rest) { return writeEach(2, rest); }},
-    {"write-with", [](const Args&, const Args& rest) { return writeWith(rest); }},
     {"exit", [](const Args&, const Args& rest) { return rest.empty() ? 64 : number(rest[0]); }},
     {"raise",
      [](const Args&, const Args& rest) { return rest.empty() ? 64 : std::raise(number(rest[0])); }},
@@ -419,7 +367,28 @@ const Command kCommands[] = {
                     std::to_string(second) + "\n");
          return 0;
      }},
-    {"after-close", [](const Args&, const Args& rest) { return afterClose(rest); }},
+    {"every-call", [](const Args&, const Args& rest) { return everyCall(rest); }},
+    {"i386", [](const Args&, const Args& rest) { return otherAbi(rest, true); }},
+    {"x32", [](const Args&, const Args& rest) { return otherAbi(rest, false); }},
+    {"record", [](const Args&, const Args& rest) { return sendRecord(rest); }},
+    {"spawn",
+     [](const Args&, const Args&) {
+         const pid_t child = ::fork();
+         if (child == 0) {
+             ::syscall(SYS_getppid);
+             ::_exit(0);
+         }
+         int status = 0;
+         return child > 0 && ::waitpid(child, &status, 0) == child && status == 0 ? 0 : 3;
+     }},
+    {"append",
+     [](const Args&, const Args& rest) {
+         if (rest.size() != 1) {
+             return 64;
+         }
+         const int fd = ::open(rest[0].c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+         return fd >= 0 && ::write(fd, "x", 1) == 1 && ::close(fd) == 0 ? 0 : 3;
+     }},
     {"syscall", [](const Args&, const Args& rest) { return makeCalls(rest); }},
     {"strerror",
      [](const Args&, const Args&) {
@@ -444,27 +413,6 @@ const Command kCommands[] = {
              say(2, text);
          }
          return 0;
-     }},
-    {"getenv",
-     [](const Args&, const Args& rest) {
-         for (const std::string& name : rest) {
-             const char* value = std::getenv(name.c_str()); // NOLINT(concurrency-mt-unsafe)
-             static_cast<void>(value);
-         }
-         return 0;
-     }},
-    {"secure-getenv",
-     [](const Args&, const Args& rest) {
-         for (const std::string& name : rest) {
-             const char* value = ::secure_getenv(name.c_str());
-             static_cast<void>(value);
-         }
-         return 0;
-     }},
-    {"sleep",
-     [](const Args&, const Args&) {
-         const timespec millisecond{0, 1000000};
-         return ::nanosleep(&millisecond, nullptr) == 0 ? 0 : 3;
      }},
     {"set-flag", [](const Args&, const Args& rest) { return setFlag(rest); }},
     {"tty", [](const Args&, const Args& rest) { return changeTerminal(rest); }},
@@ -501,17 +449,6 @@ int asTheEnvironmentSays(const std::string& what, char** argv, char** envp)
     if (what == "exit-0") {
         return 0;
     }
-    const std::size_t space = what.find(' ');
-    const std::string verb = what.substr(0, space);
-    const std::string name = space == std::string::npos ? "" : what.substr(space + 1);
-    if (verb == "getenv") {
-        static_cast<void>(std::getenv(name.c_str())); // NOLINT(concurrency-mt-unsafe)
-        return 0;
-    }
-    if (verb == "secure-getenv") {
-        static_cast<void>(::secure_getenv(name.c_str()));
-        return 0;
-    }
     // volatile: the read must happen, though nothing uses what it reads.
     const volatile char* first = nullptr;
     if (what == "read-argv") {
@@ -528,7 +465,6 @@ int asTheEnvironmentSays(const std::string& what, char** argv, char** envp)
 
 int main(int argc, char** argv, char** envp)
 {
-    static_cast<void>(kAtStart);
     if (const char* what = std::getenv("STAND_IN");
         what != nullptr) { // NOLINT(concurrency-mt-unsafe)
         return asTheEnvironmentSays(what, argv, envp);

@@ -5,7 +5,6 @@
 
 #include "calls.h"
 
-#include <fcntl.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
@@ -23,89 +22,37 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <initializer_list>
-#include <iterator>
-#include <set>
-#include <tuple>
+#include <optional>
 #include <utility>
 
 namespace harness::supervision {
 
 namespace {
 
-using calls::Bytes;
-using calls::kNone;
-
-// The call's argument at, one of its six.
-std::uint64_t argument(const seccomp_data& call, unsigned at)
-{
-    return std::array<std::uint64_t, 6>{call.args[0], call.args[1], call.args[2],
-                                        call.args[3], call.args[4], call.args[5]}
-        .at(at);
-}
-
 // --- The filter --------------------------------------------------------------
 
-// What a filter does with one call: with argument, only where the argument
-// at that position has that value.
-struct Rule {
-    long call;
-    std::optional<unsigned long> argument;
-    unsigned at;
-    std::uint32_t action; // a SECCOMP_RET_ value
-};
+constexpr std::uint32_t kX32 = 0x40000000;
 
-// A seccomp filter that applies the first rule that matches a call and lets
-// every call that none matches through. The calls of another ABI than
-// x86_64's own, i386's and x32's, fail with ENOSYS, so that no call a rule
-// names can be made by another number; the programs under test make none.
-std::vector<sock_filter> filterFor(const std::vector<Rule>& rules)
+sock_filter statement(std::uint16_t code, std::uint32_t k)
 {
-    const auto statement = [](std::uint16_t code, std::uint32_t k) {
-        return sock_filter{code, 0, 0, k};
-    };
-    const auto unlessEqual = [](std::uint32_t k, std::uint8_t skip) {
-        return sock_filter{BPF_JMP | BPF_JEQ | BPF_K, 0, skip, k};
-    };
-    constexpr std::uint16_t load = BPF_LD | BPF_W | BPF_ABS;
-    constexpr std::uint16_t give = BPF_RET | BPF_K;
-    constexpr std::uint32_t word = 32;
-    constexpr std::uint32_t x32 = 0x40000000;
-    constexpr std::uint32_t notImplemented = SECCOMP_RET_ERRNO | ENOSYS;
-    std::vector<sock_filter> filter = {
-        statement(load, offsetof(seccomp_data, arch)),
-        sock_filter{BPF_JMP | BPF_JEQ | BPF_K, 1, 0, AUDIT_ARCH_X86_64},
-        statement(give, notImplemented),
-        statement(load, offsetof(seccomp_data, nr)),
-        sock_filter{BPF_JMP | BPF_JGE | BPF_K, 0, 1, x32},
-        statement(give, notImplemented),
-    };
-    for (const Rule& rule : rules) {
-        // On x86_64, the low word of an argument comes first. Each test falls
-        // through to the next on a match and skips the rest of this rule
-        // otherwise.
-        const auto low = static_cast<std::uint32_t>(offsetof(seccomp_data, args) +
-                                                    rule.at * sizeof(std::uint64_t));
-        filter.push_back(statement(load, offsetof(seccomp_data, nr)));
-        filter.push_back(unlessEqual(static_cast<std::uint32_t>(rule.call), rule.argument ? 5 : 1));
-        if (rule.argument) {
-            filter.push_back(statement(load, low));
-            filter.push_back(unlessEqual(static_cast<std::uint32_t>(*rule.argument), 3));
-            filter.push_back(statement(load, low + 4));
-            filter.push_back(unlessEqual(static_cast<std::uint32_t>(*rule.argument >> word), 1));
-        }
-        filter.push_back(statement(give, rule.action));
-    }
-    filter.push_back(statement(give, SECCOMP_RET_ALLOW));
-    return filter;
+    return sock_filter{code, 0, 0, k};
 }
+
+// A jump of true past the instructions after it where the accumulator
+// equals k, of false where it does not.
+sock_filter ifEqual(std::uint32_t k, std::uint8_t yes, std::uint8_t no)
+{
+    return sock_filter{BPF_JMP | BPF_JEQ | BPF_K, yes, no, k};
+}
+
+constexpr std::uint16_t kLoad = BPF_LD | BPF_W | BPF_ABS;
+constexpr std::uint16_t kGive = BPF_RET | BPF_K;
 
 // Installs filter for this process and all it starts: no new privileges
 // first, which lets a user who is not root install one. With listen, returns
-// the descriptor on which the calls it hands to user space are received;
-// otherwise 0. Returns -1 where it fails.
+// the descriptor on which the calls it hands to user space are received,
+// which is closed on exec; otherwise 0. Returns -1 where it fails.
 int installFilter(const sock_fprog& filter, bool listen)
 {
     if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) {
@@ -192,19 +139,8 @@ std::optional<std::string> readMemory(pid_t pid, std::uint64_t address, std::siz
     return bytes;
 }
 
-template <class T> std::optional<T> readValue(pid_t pid, std::uint64_t address)
-{
-    const std::optional<std::string> bytes = readMemory(pid, address, sizeof(T));
-    if (!bytes) {
-        return std::nullopt;
-    }
-    T value{};
-    std::memcpy(&value, bytes->data(), sizeof value);
-    return value;
-}
-
-// The string that ends at the first NUL at address in process pid, up to
-// PATH_MAX bytes; each read stays within a page, as the string may end just
+// The string that ends at the first NUL at address in process pid, up to a
+// page of it; each read stays within a page, as the string may end just
 // before an unmapped one.
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 std::optional<std::string> readString(pid_t pid, std::uint64_t address)
@@ -227,110 +163,29 @@ std::optional<std::string> readString(pid_t pid, std::uint64_t address)
     return text;
 }
 
-// The bytes that an array of count iovec structures at address in process
-// pid points to, or nothing where they cannot be read.
-std::optional<std::string> readVector(pid_t pid, std::uint64_t address, std::uint64_t count)
+// The call as it arrived, with the bytes or the path it names read from the
+// caller's memory while the caller waits.
+Call recorded(const seccomp_notif& request)
 {
-    constexpr std::uint64_t most = 1024; // IOV_MAX
-    const std::optional<std::string> array =
-        readMemory(pid, address, static_cast<std::size_t>(std::min(count, most)) * sizeof(iovec));
-    if (!array) {
-        return std::nullopt;
+    const seccomp_data& data = request.data;
+    Call call;
+    call.pid = static_cast<pid_t>(request.pid);
+    const auto number = static_cast<std::uint32_t>(data.nr);
+    call.native = data.arch == AUDIT_ARCH_X86_64 && (number & kX32) == 0;
+    call.number = data.nr;
+    std::copy(std::begin(data.args), std::end(data.args), call.args.begin());
+    if (!call.native) {
+        return call;
     }
-    std::string bytes;
-    for (std::size_t at = 0; at < array->size(); at += sizeof(iovec)) {
-        iovec part{};
-        std::memcpy(&part, array->data() + at, sizeof part);
-        // An address in the other process.
-        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
-        const auto base = reinterpret_cast<std::uintptr_t>(part.iov_base);
-        const std::optional<std::string> piece =
-            readMemory(pid, base, std::min(part.iov_len, kCap));
-        if (!piece) {
-            return std::nullopt;
-        }
-        bytes += *piece;
+    std::optional<std::string> text;
+    if (call.number == SYS_write) {
+        text = readMemory(call.pid, call.args[1],
+                          static_cast<std::size_t>(std::min<std::uint64_t>(call.args[2], kCap)));
+    } else if (const int at = calls::pathAt(call.number); at >= 0) {
+        text = readString(call.pid, call.args.at(static_cast<std::size_t>(at)));
     }
-    return bytes;
-}
-
-std::optional<std::string> readMessage(pid_t pid, std::uint64_t address)
-{
-    const std::optional<msghdr> message = readValue<msghdr>(pid, address);
-    if (!message) {
-        return std::nullopt;
-    }
-    // An address in the other process.
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
-    return readVector(pid, reinterpret_cast<std::uintptr_t>(message->msg_iov), message->msg_iovlen);
-}
-
-// Whether call, made by process pid, uses the descriptor fd.
-bool usesDescriptor(pid_t pid, const seccomp_data& call, int fd)
-{
-    return std::any_of(calls::descriptorUses().begin(), calls::descriptorUses().end(),
-                       [&](const calls::DescriptorUse& use) {
-                           if (use.call != static_cast<long>(call.nr) ||
-                               argument(call, use.at) != static_cast<std::uint64_t>(fd)) {
-                               return false;
-                           }
-                           if (use.pathAt == kNone || argument(call, use.pathAt) == 0) {
-                               return true;
-                           }
-                           const std::optional<std::string> path =
-                               readString(pid, argument(call, use.pathAt));
-                           return !path || path->empty() || path->front() != '/';
-                       });
-}
-
-// What each write of a call of calls::writes() is given, as far as it can be
-// told: the bytes, a write each, or, for bytes from another descriptor, a
-// word on how many.
-std::vector<std::string> written(pid_t pid, const seccomp_data& call, const calls::Write& kind)
-{
-    std::optional<std::string> bytes;
-    switch (kind.bytes) {
-    case Bytes::Buffer:
-        bytes = readMemory(pid, call.args[1],
-                           static_cast<std::size_t>(std::min<std::uint64_t>(call.args[2], kCap)));
-        break;
-    case Bytes::Vector:
-        bytes = readVector(pid, call.args[1], call.args[2]);
-        break;
-    case Bytes::Message:
-        bytes = readMessage(pid, call.args[1]);
-        break;
-    case Bytes::Messages: {
-        std::vector<std::string> each;
-        for (std::uint64_t i = 0; i < std::min<std::uint64_t>(call.args[2], 1024); ++i) {
-            const std::optional<std::string> one =
-                readMessage(pid, call.args[1] + i * sizeof(mmsghdr));
-            each.push_back(one ? *one : std::string("<unreadable message of sendmmsg>"));
-        }
-        return each;
-    }
-    case Bytes::Elsewhere:
-        return {std::string("<") + kind.name + " of up to " +
-                std::to_string(argument(call, kind.sizeAt)) + " bytes from a descriptor>"};
-    }
-    return {bytes ? *bytes : std::string("<unreadable bytes of ") + kind.name + ">"};
-}
-
-// "NAME PATH..." for a call of calls::fileCalls(), or "" for one that names no file:
-// an empty path or none, on a descriptor, as fstat is made.
-std::string fileCallOf(pid_t pid, const seccomp_data& call, const calls::FileCall& kind)
-{
-    std::string said = kind.name;
-    bool named = kind.pathAt == kNone;
-    for (const unsigned at : {kind.pathAt, kind.otherPathAt}) {
-        if (at == kNone || argument(call, at) == 0) {
-            continue;
-        }
-        const std::optional<std::string> path = readString(pid, argument(call, at));
-        named = named || !path || !path->empty();
-        said += " " + (path ? *path : std::string("<unreadable path>"));
-    }
-    return named ? said : "";
+    call.text = text ? *text : "";
+    return call;
 }
 
 } // namespace
@@ -338,160 +193,75 @@ std::string fileCallOf(pid_t pid, const seccomp_data& call, const calls::FileCal
 // --- The supervisor --------------------------------------------------------------
 
 struct Supervisor::State {
+    bool supervises = false;
     Plan plan;
-    std::vector<sock_filter> filter;
-    sock_fprog program{};
-    bool listens = false;
-    Channel control; // the listener comes over it
+    std::vector<unsigned> matched; // how many calls each answer has fitted
+    Channel control;               // the listener comes over it
     Fd listener;
-    bool wasCut = false;   // shortWrite has cut its write
-    bool released = false; // failingClose has failed its close
-    bool execed = false;   // the first execve, the runner's own, has gone by
-    bool wrote = false;    // a write on stdout or stderr has been watched
-    Seen seen;
+    std::vector<Call> calls;
 
-    [[nodiscard]] std::optional<int> refusal(const seccomp_data& call) const
+    // The answer for call, and counts it against each answer it fits.
+    const Answer* answerFor(const Call& call)
     {
-        for (const Refusal& r : plan.refused) {
-            if (r.error != kKill && r.call == static_cast<long>(call.nr) &&
-                (!r.argument || *r.argument == argument(call, r.at))) {
-                return r.error;
+        const Answer* given = nullptr;
+        for (std::size_t i = 0; i < plan.answers.size(); ++i) {
+            const Answer& a = plan.answers[i];
+            if ((a.call != kEveryCall && a.call != call.number) ||
+                (a.argument && *a.argument != call.args.at(a.at))) {
+                continue;
+            }
+            ++matched[i];
+            if (given == nullptr && (a.nth == 0 || a.nth == matched[i])) {
+                given = &a;
             }
         }
-        return std::nullopt;
+        return given;
     }
 
-    void watch(pid_t pid, const seccomp_data& call)
-    {
-        const auto nr = static_cast<long>(call.nr);
-        if (const calls::Write* kind = calls::write(nr); kind != nullptr && plan.watchWrites) {
-            const std::uint64_t fd = argument(call, kind->fdAt);
-            if (fd == STDOUT_FILENO || fd == STDERR_FILENO) {
-                std::vector<std::string>& attempts =
-                    fd == STDOUT_FILENO ? seen.outAttempts : seen.errAttempts;
-                for (std::string& bytes : written(pid, call, *kind)) {
-                    attempts.push_back(std::move(bytes));
-                }
-                wrote = true;
-            }
-        }
-        if (const calls::FileCall* kind = calls::fileCall(nr); kind != nullptr && plan.watchFiles) {
-            if (nr == SYS_execve && !execed) {
-                execed = true;
-            } else if (std::string said = fileCallOf(pid, call, *kind); !said.empty()) {
-                seen.fileCalls.push_back(wrote ? said + ", after a write" : said);
-            }
-        }
-    }
-
-    // Writes the first room bytes of the write itself and answers with room,
-    // where this is the write to cut; returns the step that failed, or
+    // Fills the response as answer says; returns the step that failed, or
     // nullptr.
-    const char* cut(pid_t pid, const seccomp_data& call, seccomp_notif_resp& response)
+    const char* give(const Answer& answer, Call& call, seccomp_notif_resp& response)
     {
-        const std::size_t room = plan.shortWrite->room;
-        const calls::Write* kind = calls::write(static_cast<long>(call.nr));
-        if (wasCut || kind == nullptr ||
-            argument(call, kind->fdAt) != static_cast<std::uint64_t>(plan.shortWrite->fd)) {
-            return nullptr;
-        }
-        if (kind->bytes == Bytes::Messages || kind->bytes == Bytes::Elsewhere) {
-            errno = ENOTSUP;
-            return kind->name; // a write that this cannot cut
-        }
-        const std::vector<std::string> bytes = written(pid, call, *kind);
-        if (bytes.front().size() <= room) {
-            return nullptr;
-        }
-        wasCut = true;
         response.flags = 0;
-        response.val = static_cast<std::int64_t>(room);
-        if (room > 0 &&
-            ::write(plan.stream.get(), bytes.front().data(), room) != static_cast<ssize_t>(room)) {
-            return "the short write";
+        if (answer.signal != 0) {
+            ::syscall(SYS_tkill, call.pid, answer.signal);
+        }
+        if (!answer.wrote) {
+            response.error = -answer.error;
+            call.answered = std::string("failed: ") + std::strerror(answer.error);
+            return nullptr;
+        }
+        const std::size_t size = std::min(*answer.wrote, call.text.size());
+        response.val = static_cast<std::int64_t>(size);
+        call.answered = "wrote " + std::to_string(size);
+        const std::uint64_t fd = call.args[0];
+        if (size == 0) {
+            return nullptr;
+        }
+        if (call.number != SYS_write || fd >= plan.streams.size() ||
+            plan.streams.at(fd).get() < 0) {
+            errno = EINVAL;
+            return "an answer that writes, to a call that is no write on a stream of the run's";
+        }
+        if (::write(plan.streams.at(fd).get(), call.text.data(), size) !=
+            static_cast<ssize_t>(size)) {
+            return "the answer's write";
         }
         return nullptr;
     }
 };
 
-namespace {
-
-// The calls that the plan has this process answer: each as the call, the
-// argument it must have, if any, and that argument's place.
-using Handed = std::set<std::tuple<long, std::optional<unsigned long>, unsigned>>;
-
-Handed handedCalls(const Plan& p)
+Supervisor::Supervisor() : state_(std::make_unique<State>())
 {
-    Handed handed;
-    const auto descriptor = [](int fd) { return std::optional(static_cast<unsigned long>(fd)); };
-    for (const calls::Write& call : calls::writes()) {
-        if (p.watchWrites) {
-            handed.emplace(call.call, descriptor(STDOUT_FILENO), call.fdAt);
-            handed.emplace(call.call, descriptor(STDERR_FILENO), call.fdAt);
-        }
-        if (p.shortWrite) {
-            handed.emplace(call.call, descriptor(p.shortWrite->fd), call.fdAt);
-        }
-    }
-    if (p.watchWrites) {
-        for (const long call : calls::asynchronousIo()) {
-            handed.emplace(call, std::nullopt, 0);
-        }
-    }
-    if (p.failingClose) {
-        for (const calls::DescriptorUse& use : calls::descriptorUses()) {
-            handed.emplace(use.call, descriptor(p.failingClose->fd), use.at);
-        }
-    }
-    if (p.watchFiles) {
-        for (const calls::FileCall& call : calls::fileCalls()) {
-            if (call.call == SYS_fcntl) {
-                // fcntl makes a descriptor by these commands alone.
-                handed.emplace(call.call, F_DUPFD, 1);
-                handed.emplace(call.call, F_DUPFD_CLOEXEC, 1);
-            } else {
-                handed.emplace(call.call, std::nullopt, 0);
-            }
-        }
-    }
-    return handed;
 }
-
-} // namespace
 
 Supervisor::Supervisor(Plan plan) : state_(std::make_unique<State>())
 {
     State& s = *state_;
+    s.supervises = true;
     s.plan = std::move(plan);
-    const Plan& p = s.plan;
-    // The refusals that kill come first, as they would win over the others
-    // anyway; then the calls that this process answers, which it refuses as
-    // the other refusals say, so that it sees them all.
-    std::vector<Rule> rules;
-    for (const Refusal& refusal : p.refused) {
-        if (refusal.error == kKill) {
-            rules.push_back({refusal.call, refusal.argument, refusal.at, SECCOMP_RET_KILL_PROCESS});
-        }
-    }
-    const auto handed = handedCalls(p);
-    for (const auto& [call, argument, at] : handed) {
-        rules.push_back({call, argument, at, SECCOMP_RET_USER_NOTIF});
-    }
-    s.listens = !handed.empty();
-    for (const Refusal& refusal : p.refused) {
-        if (refusal.error != kKill) {
-            rules.push_back({refusal.call, refusal.argument, refusal.at,
-                             SECCOMP_RET_ERRNO |
-                                 (static_cast<std::uint32_t>(refusal.error) & SECCOMP_RET_DATA)});
-        }
-    }
-    if (!rules.empty()) {
-        s.filter = filterFor(rules);
-        s.program = {static_cast<unsigned short>(s.filter.size()), s.filter.data()};
-    }
-    if (s.listens) {
-        s.control = makeSocketPair(SOCK_STREAM);
-    }
+    s.matched.assign(s.plan.answers.size(), 0);
+    s.control = makeSocketPair(SOCK_STREAM);
 }
 
 Supervisor::~Supervisor() = default;
@@ -501,15 +271,32 @@ int Supervisor::childEnd() const
     return state_->control.writeEnd.get();
 }
 
+// Every call comes to the supervisor but the one that passes it the
+// listener: sendmsg on control, as x86_64's own call.
 bool Supervisor::install(int control) const
 {
-    const State& s = *state_;
-    if (s.filter.empty()) {
+    if (!state_->supervises) {
         return true;
     }
-    const int listener = installFilter(s.program, s.listens);
-    return listener >= 0 &&
-           (!s.listens || (sendDescriptor(control, listener) && ::close(listener) == 0));
+    constexpr std::uint32_t word = 32;
+    const auto low = static_cast<std::uint32_t>(offsetof(seccomp_data, args));
+    const auto fd = static_cast<std::uint32_t>(control);
+    const std::array<sock_filter, 10> filter = {
+        statement(kLoad, offsetof(seccomp_data, arch)),
+        ifEqual(AUDIT_ARCH_X86_64, 0, 7),
+        statement(kLoad, offsetof(seccomp_data, nr)),
+        ifEqual(SYS_sendmsg, 0, 5),
+        statement(kLoad, low),
+        ifEqual(fd, 0, 3),
+        statement(kLoad, low + word / 8),
+        ifEqual(0, 0, 1),
+        statement(kGive, SECCOMP_RET_ALLOW),
+        statement(kGive, SECCOMP_RET_USER_NOTIF),
+    };
+    const sock_fprog program{static_cast<unsigned short>(filter.size()),
+                             const_cast<sock_filter*>(filter.data())}; // NOLINT: seccomp(2) takes no const
+    const int listener = installFilter(program, true);
+    return listener >= 0 && sendDescriptor(control, listener);
 }
 
 void Supervisor::started()
@@ -534,27 +321,19 @@ const char* Supervisor::answer()
         // The caller was interrupted, or has died, since the call came.
         return errno == ENOENT || errno == EINTR ? nullptr : "SECCOMP_IOCTL_NOTIF_RECV";
     }
-    const seccomp_data& call = request.data;
-    const auto pid = static_cast<pid_t>(request.pid);
-    s.watch(pid, call);
+    Call call = recorded(request);
     seccomp_notif_resp response{};
     response.id = request.id;
     response.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
     const char* failed = nullptr;
-    if (const std::optional<int> error = s.refusal(call)) {
-        response.flags = 0;
-        response.error = -*error;
-    } else if (s.plan.watchWrites && calls::isAsynchronousIo(static_cast<long>(call.nr))) {
+    if (!call.native) {
         response.flags = 0;
         response.error = -ENOSYS;
-    } else if (s.plan.failingClose && usesDescriptor(pid, call, s.plan.failingClose->fd) &&
-               (s.released || static_cast<long>(call.nr) == SYS_close)) {
-        response.flags = 0;
-        response.error = s.released ? -EBADF : -s.plan.failingClose->error;
-        s.released = true;
-    } else if (s.plan.shortWrite) {
-        failed = s.cut(pid, call, response);
+        call.answered = "failed unmade: not x86_64's own";
+    } else if (const Answer* given = s.answerFor(call)) {
+        failed = s.give(*given, call, response);
     }
+    s.calls.push_back(std::move(call));
     const int error = errno;
     if (::ioctl(s.listener.get(), SECCOMP_IOCTL_NOTIF_SEND, &response) != 0 && errno != ENOENT &&
         failed == nullptr) {
@@ -566,16 +345,18 @@ const char* Supervisor::answer()
 
 void Supervisor::ended()
 {
-    state_->plan.stream = Fd();
+    for (Fd& stream : state_->plan.streams) {
+        stream = Fd();
+    }
     state_->listener = Fd();
 }
 
-const Seen& Supervisor::seen() const
+const std::vector<Call>& Supervisor::calls() const
 {
-    return state_->seen;
+    return state_->calls;
 }
 
-// --- The probes -------------------------------------------------------------------
+// --- The probe -------------------------------------------------------------------
 
 namespace {
 
@@ -594,9 +375,14 @@ int exitStatus(pid_t pid)
 // errno of the step that failed.
 [[noreturn]] void handOverACall(int control)
 {
-    std::vector<sock_filter> filter =
-        filterFor({{SYS_getppid, std::nullopt, 0, SECCOMP_RET_USER_NOTIF}});
-    const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
+    const std::array<sock_filter, 4> filter = {
+        statement(kLoad, offsetof(seccomp_data, nr)),
+        ifEqual(SYS_getppid, 0, 1),
+        statement(kGive, SECCOMP_RET_USER_NOTIF),
+        statement(kGive, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog program{static_cast<unsigned short>(filter.size()),
+                             const_cast<sock_filter*>(filter.data())}; // NOLINT: seccomp(2) takes no const
     const int listener = installFilter(program, true);
     if (listener < 0 || !sendDescriptor(control, listener)) {
         ::_exit(errno);
@@ -635,24 +421,6 @@ std::string answerACall(int listener)
 
 } // namespace
 
-std::string filtersUnavailable()
-{
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-        return std::string("fork: ") + std::strerror(errno);
-    }
-    if (pid == 0) {
-        std::vector<sock_filter> filter =
-            filterFor({{SYS_getppid, std::nullopt, 0, SECCOMP_RET_ERRNO | EPERM}});
-        const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
-        ::_exit(installFilter(program, false) == 0 ? 0 : errno);
-    }
-    const int status = exitStatus(pid);
-    return status == 0
-               ? ""
-               : std::string("a seccomp filter cannot be installed: ") + std::strerror(status);
-}
-
 std::string supervisionUnavailable()
 {
     Channel control = makeSocketPair(SOCK_STREAM);
@@ -683,22 +451,14 @@ std::string supervisionUnavailable()
 
 namespace harness {
 
-std::vector<Refusal> killingWaits()
+Answer failingWrites(int fd, int error)
 {
-    std::vector<Refusal> refusals;
-    for (const long call : calls::waits()) {
-        refusals.push_back({call, std::nullopt, kKill});
-    }
-    return refusals;
+    return {SYS_write, static_cast<std::uint64_t>(fd), 0, 0, error, std::nullopt, 0};
 }
 
-std::vector<Refusal> refusingWrites(int fd, int error)
+Answer failingClose(int fd, int error)
 {
-    std::vector<Refusal> refusals;
-    for (const calls::Write& call : calls::writes()) {
-        refusals.push_back({call.call, static_cast<unsigned long>(fd), error, call.fdAt});
-    }
-    return refusals;
+    return {SYS_close, static_cast<std::uint64_t>(fd), 0, 1, error, std::nullopt, 0};
 }
 
 } // namespace harness

@@ -1,11 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The wordlist authors
 // SPDX-License-Identifier: MIT
 
-// main_guard: it shows main as it begins and then each call of getenv(3)
-// and secure_getenv(3), on the run's log, and none before main; and a main
-// that reads the argv or the environment it is given dies, while one that
-// does not runs as it would. A case that relies on it shows no more than it
-// says otherwise.
+// main_guard: it shows main as it begins on the run's log, and nothing
+// before; and a main that reads the argv or the environment it is given
+// dies, while one that does not runs as it would.
 
 #include "harness.h"
 #include "matchers.h"
@@ -13,6 +11,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -22,52 +21,34 @@ namespace {
 using harness::endedAs;
 using testing::AllOf;
 
-harness::Child guarded(const std::vector<std::string>& args)
+// The stand-in, with main_guard, doing as STAND_IN says; its static
+// initialisation runs before main.
+harness::Child guarded(const std::string& what)
 {
     harness::Child child;
     child.program = HARNESS_STAND_IN_PATH;
     child.argv = {"stand_in"};
-    child.argv.insert(child.argv.end(), args.begin(), args.end());
     child.env = harness::sanitizerSettings();
-    // The stand-in asks for STAND_IN_AT_START as it starts, before main.
-    child.env.emplace_back("STAND_IN_AT_START=1");
+    child.env.push_back("STAND_IN=" + what);
     child.env.emplace_back("LD_PRELOAD=" MAIN_GUARD_PATH);
+    // AddressSanitizer, where the tests have it, would catch the SIGSEGV and
+    // exit with 1.
+    const auto asan = std::find_if(child.env.begin(), child.env.end(), [](const std::string& v) {
+        return v.rfind("ASAN_OPTIONS=", 0) == 0;
+    });
+    if (asan == child.env.end()) {
+        child.env.emplace_back("ASAN_OPTIONS=handle_segv=0");
+    } else {
+        *asan += ":handle_segv=0";
+    }
     child.log = true;
     return child;
 }
 
-// The stand-in reads its main's argv to find what to do.
-harness::Child guardedAsTheEnvironmentSays(const std::string& what)
+TEST(MainGuard, ShowsMainAsItBeginsAndNothingBefore)
 {
-    harness::Child child = guarded({});
-    child.env.push_back("STAND_IN=" + what);
-    // AddressSanitizer, where the tests have it, would catch the SIGSEGV and
-    // exit with 1.
-    for (std::string& variable : child.env) {
-        if (variable.rfind("ASAN_OPTIONS=", 0) == 0) {
-            variable += ":handle_segv=0";
-        }
-    }
-    return child;
-}
-
-TEST(MainGuard, ShowsMainAndThenEachGetenv)
-{
-    EXPECT_THAT(guardedAsTheEnvironmentSays("getenv HOME").run(),
-                AllOf(endedAs(harness::exitedWith(0)),
-                      harness::logged("main\ngetenv(STAND_IN)\ngetenv(HOME)\n")));
-}
-
-TEST(MainGuard, ShowsEachSecureGetenv)
-{
-    EXPECT_THAT(guardedAsTheEnvironmentSays("secure-getenv TMPDIR").run(),
-                harness::logged("main\ngetenv(STAND_IN)\nsecure_getenv(TMPDIR)\n"));
-}
-
-TEST(MainGuard, ShowsNoCallBeforeMain)
-{
-    EXPECT_THAT(guardedAsTheEnvironmentSays("exit-0").run(),
-                harness::logged("main\ngetenv(STAND_IN)\n"));
+    EXPECT_THAT(guarded("exit-0").run(),
+                AllOf(endedAs(harness::exitedWith(0)), harness::logged("main\n")));
 }
 
 struct Read {
@@ -79,7 +60,7 @@ class AMainThatReads : public testing::TestWithParam<Read> {};
 
 TEST_P(AMainThatReads, WhatItIsGivenDies)
 {
-    EXPECT_THAT(guardedAsTheEnvironmentSays(GetParam().what).run(),
+    EXPECT_THAT(guarded(GetParam().what).run(),
                 endedAs(harness::killedBy(SIGSEGV)));
 }
 

@@ -8,8 +8,14 @@
 
 #include "stand_in.h"
 
+#include <fcntl.h>
+#include <sys/syscall.h>
+
 #include <cerrno>
+#include <array>
 #include <csignal>
+#include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -54,8 +60,6 @@ const std::vector<Rejection> kRejections = {
      }},
     {"TriedOnStderr", harness::triedOnStderr(ElementsAre("ab")),
      [](Result& r) { r.errAttempts = {"ab"}; }, [](Result& r) { r.errAttempts = {}; }},
-    {"CalledOnFiles", harness::calledOnFiles(ElementsAre("socket")),
-     [](Result& r) { r.fileCalls = {"socket"}; }, [](Result& r) { r.fileCalls = {"pipe2"}; }},
     {"Logged", harness::logged("main\n"), [](Result& r) { r.log = "main\n"; },
      [](Result& r) { r.log = "main\ngetenv(HOME)\n"; }},
     {"LeftTheStreamsAsTheyWere", harness::leftTheStreamsAsTheyWere(),
@@ -112,6 +116,46 @@ TEST(Matchers, OutcomesReadAsWords)
               "not started: No such file or directory");
 }
 
+struct Shown {
+    const char* name;
+    harness::Call call;
+    const char* reads;
+};
+
+harness::Call made(long number, std::array<std::uint64_t, 6> args, std::string text = "",
+                   std::string answered = "", bool native = true)
+{
+    harness::Call call;
+    call.number = number;
+    call.args = args;
+    call.text = std::move(text);
+    call.answered = std::move(answered);
+    call.native = native;
+    return call;
+}
+
+class EachCall : public testing::TestWithParam<Shown> {};
+
+TEST_P(EachCall, ReadsAsItsNameAndArguments)
+{
+    EXPECT_EQ(testing::PrintToString(GetParam().call), GetParam().reads);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Matchers, EachCall,
+    testing::Values(
+        Shown{"AWrite", made(SYS_write, {2, 0x7ffd0000, 3}, "ab\n", "wrote 2"),
+              "write(2, \"ab\\n\", 3) = wrote 2"},
+        Shown{"AWriteOfNothing", made(SYS_write, {1, 0, 0}), "write(1, \"\", 0)"},
+        Shown{"APath", made(SYS_readlink, {0x7ffd0000, 0x7ffd1000, 4096}, "/proc/self/exe"),
+              "readlink(\"/proc/self/exe\", 0x7ffd1000, 0x1000)"},
+        Shown{"NoArgument", made(SYS_getpid, {}), "getpid()"},
+        Shown{"ANumberWithoutAName", made(999, {1}), "syscall 999(1)"},
+        Shown{"AnotherAbi", made(20, {}, "", "failed unmade: not x86_64's own", false),
+              "a call of another ABI than x86_64's, number 0x14() = failed unmade: not "
+              "x86_64's own"}),
+    harness::rowName);
+
 TEST(Matchers, AResultShowsHowTheRunEndedAndAllItWrote)
 {
     Result result;
@@ -121,7 +165,11 @@ TEST(Matchers, AResultShowsHowTheRunEndedAndAllItWrote)
     result.err = result.errWrites[0];
     result.outAttempts = {"four"};
     result.errAttempts = {"x"};
-    result.fileCalls = {"openat /etc/ld.so.cache"};
+    harness::Call call;
+    call.number = SYS_openat;
+    call.args = {static_cast<std::uint64_t>(AT_FDCWD), 0x7f0000001000, 0x80000};
+    call.text = "/etc/ld.so.cache";
+    result.calls = {call};
     result.changed = "stdout's terminal c_oflag 0x4, before 0x5; ";
     result.log = "==1== Invalid read\n[  SKIPPED ]\n";
     EXPECT_EQ(testing::PrintToString(result),
@@ -130,7 +178,8 @@ TEST(Matchers, AResultShowsHowTheRunEndedAndAllItWrote)
               "  stderr: 1 write \"wordlist: write error: \\x01\\n\"\n"
               "  tried on stdout: 1 write \"four\"\n"
               "  tried on stderr: 1 write \"x\"\n"
-              "  calls on files: \"openat /etc/ld.so.cache\"\n"
+              "  1 calls, of which the last: openat(0xffffffffffffff9c, "
+              "\"/etc/ld.so.cache\", 0x80000)\n"
               "  the streams changed: stdout's terminal c_oflag 0x4, before 0x5; \n"
               "  the log:\n"
               "    | ==1== Invalid read\n"

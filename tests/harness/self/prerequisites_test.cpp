@@ -43,10 +43,11 @@ TEST(Prerequisites, OfARunAreThoseOfItsSinksAndCalls)
     Child child = standIn({});
     EXPECT_THAT(child.needs(), ElementsAre());
     child.err = Sink::terminal();
-    child.refused = {{0, std::nullopt, 0}};
-    child.watchFiles = true;
-    EXPECT_THAT(child.needs(),
-                ElementsAre(&harness::kPseudoTerminal, &harness::kSeccomp, &harness::kSupervision));
+    child.traced = true;
+    EXPECT_THAT(child.needs(), ElementsAre(&harness::kPseudoTerminal, &harness::kSupervision));
+    child.traced = false;
+    child.answers = {harness::failingWrites(1, EIO)};
+    EXPECT_THAT(child.needs(), ElementsAre(&harness::kPseudoTerminal, &harness::kSupervision));
 }
 
 } // namespace

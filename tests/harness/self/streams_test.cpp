@@ -11,6 +11,7 @@
 #include "calls.h"
 
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -90,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Where a file is open for appending, a write at an offset lands at its end.
 TEST(Streams, AnAppendingFileIsWrittenAtItsEnd)
 {
-    Child child = standIn({"write-with", "pwrite64", "1", "text"});
+    Child child = standIn({"syscall", std::to_string(SYS_pwrite64), "1", "s:text", "4", "0"});
     child.out = Sink::appending("held\n");
     EXPECT_THAT(child.run(), AllOf(endedAs(harness::exitedWith(0)), wroteOnStdout("held\ntext")));
 }
@@ -136,6 +137,9 @@ struct Change {
 
 const std::vector<Change> kChanges = {
     {"FileAppend", {"set-flag", "1", "append"}, Sink::file, false, "stdout's status flags"},
+    {"PipeAsync", {"set-flag", "1", "async"}, Sink::pipe, false, "stdout's status flags"},
+    {"PipeDirect", {"set-flag", "1", "direct"}, Sink::pipe, false, "stdout's status flags"},
+    {"FileNoatime", {"set-flag", "1", "noatime"}, Sink::file, false, "stdout's status flags"},
     {"PipeNonBlocking", {"set-flag", "1", "nonblock"}, Sink::pipe, false, "stdout's status flags"},
     {"RecordsNonBlocking",
      {"set-flag", "1", "nonblock"},
@@ -272,7 +276,7 @@ TEST_F(Inheritable, DescriptorsStayWithTheCallerButTheLog)
 TEST_F(Inheritable, DescriptorsStayWithTheCallerWithoutCloseRange)
 {
     Child child = standIn({"fds"});
-    child.refused = {{harness::calls::kCloseRange, std::nullopt, EPERM}};
+    child.answers = {{harness::calls::kCloseRange, std::nullopt, 0, 0, EPERM, std::nullopt, 0}};
     HARNESS_REQUIRE(child);
     EXPECT_THAT(child.run(), wroteOnStdout("0\n1\n2\n"));
 }
@@ -281,7 +285,7 @@ TEST_F(Inheritable, DescriptorsStayWithTheCallerButTheLogWithoutCloseRange)
 {
     Child child = standIn({"fds"});
     child.log = true;
-    child.refused = {{harness::calls::kCloseRange, std::nullopt, EPERM}};
+    child.answers = {{harness::calls::kCloseRange, std::nullopt, 0, 0, EPERM, std::nullopt, 0}};
     HARNESS_REQUIRE(child);
     EXPECT_THAT(child.run(), wroteOnStdout("0\n1\n2\n3\n"));
 }

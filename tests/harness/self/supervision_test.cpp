@@ -1,393 +1,315 @@
 // SPDX-FileCopyrightText: 2026 The wordlist authors
 // SPDX-License-Identifier: MIT
 
-// The calls a run refuses, answers or watches: each refusal fails the calls
-// it names and no other; a short write cuts the first long write on its
-// stream, by any call that writes; a failing close releases the descriptor;
-// the watches see every call that writes on stdout or stderr, and every one
-// that names a file or makes a descriptor.
+// What a supervised run sees and answers: every call the kernel has, by any
+// ABI, arrives and is recorded, as the program's own and no other process's;
+// each answer is given to exactly the calls it names, writes what it says it
+// writes, on the stream the call names, and raises its signal; and a
+// reference's calls are recorded once for each set of conditions.
 
 #include "stand_in.h"
 
+#include "calls.h"
+
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <system_error>
+#include <fstream>
+#include <iterator>
+#include <numeric>
 
 namespace {
 
+using harness::Answer;
+using harness::Call;
 using harness::Child;
 using harness::endedAs;
 using harness::Result;
 using harness::Sink;
 using self::standIn;
 using testing::AllOf;
-using testing::Contains;
 using testing::ElementsAre;
-using testing::Not;
 
-std::string nr(long call)
+// What the stand-in puts in the sixth argument of each call it makes for
+// every-call, which the answer below refuses unmade.
+constexpr std::uint64_t kMark = 0x5741524e;
+
+TEST(Supervision, EveryCallTheKernelHasArrivesAndIsRecorded)
 {
-    return std::to_string(call);
+    Child child = standIn({"every-call", std::to_string(kMark)});
+    child.traced = true;
+    child.answers = {{harness::kEveryCall, kMark, 5, 0, ENOSYS, std::nullopt, 0}};
+    HARNESS_REQUIRE(child);
+    const Result result = child.run();
+    ASSERT_THAT(result, endedAs(harness::exitedWith(0)));
+    std::vector<long> seen;
+    for (const Call& call : result.calls) {
+        if (call.native && call.args[5] == kMark && !call.answered.empty()) {
+            seen.push_back(call.number);
+        }
+    }
+    // Linux 6.11 and 6.16 let uretprobe and uprobe past every filter: they
+    // work only from the kernel's own probes, and uretprobe raises SIGILL
+    // elsewhere, so that the stand-in leaves them out.
+    std::vector<long> every(1024);
+    std::iota(every.begin(), every.end(), 0);
+    every.erase(std::remove_if(every.begin(), every.end(),
+                               [](long call) { return call == 335 || call == 336; }),
+                every.end());
+    EXPECT_EQ(seen, every);
+    // The headers name the calls that the kernel of their own release has.
+    EXPECT_LT(harness::calls::numbers().back(), 1024);
 }
 
-struct Refused {
+struct OtherAbi {
     const char* name;
-    std::vector<harness::Refusal> refused;
-    harness::Outcome outcome;
-    const char* says; // what the stand-in's two closes of descriptor 1 say on stderr
+    const char* command;
+    long call;
 };
 
-class EachRefusal : public testing::TestWithParam<Refused> {};
+class ACallOfAnotherAbi : public testing::TestWithParam<OtherAbi> {};
 
-TEST_P(EachRefusal, FailsExactlyTheCallItNames)
+TEST_P(ACallOfAnotherAbi, IsRecordedAndFailsUnmade)
+{
+    Child child = standIn({GetParam().command, std::to_string(GetParam().call)});
+    child.traced = true;
+    HARNESS_REQUIRE(child);
+    const Result result = child.run();
+    EXPECT_THAT(result, endedAs(harness::exitedWith(0)));
+    EXPECT_EQ(std::count_if(result.calls.begin(), result.calls.end(),
+                            [](const Call& call) {
+                                return !call.native && call.answered == "failed unmade: not "
+                                                                        "x86_64's own";
+                            }),
+              1)
+        << result;
+}
+
+// getpid, as each ABI numbers it.
+INSTANTIATE_TEST_SUITE_P(Supervision, ACallOfAnotherAbi,
+                         testing::Values(OtherAbi{"I386", "i386", 20},
+                                         OtherAbi{"X32", "x32", 39}),
+                         harness::rowName);
+
+// The stand-in closes descriptor 1 twice, and says how each close went.
+struct Answered {
+    const char* name;
+    std::vector<Answer> answers;
+    const char* says;
+};
+
+Answer closing(std::uint64_t fd, unsigned nth, int error)
+{
+    return {SYS_close, fd, 0, nth, error, std::nullopt, 0};
+}
+
+class EachAnswer : public testing::TestWithParam<Answered> {};
+
+TEST_P(EachAnswer, IsGivenToTheCallsItNamesAlone)
 {
     Child child = standIn({"close", "1"});
-    child.refused = GetParam().refused;
+    child.answers = GetParam().answers;
     HARNESS_REQUIRE(child);
     EXPECT_THAT(child.run(),
-                AllOf(endedAs(GetParam().outcome), harness::wroteOnStderr(GetParam().says)));
+                AllOf(endedAs(harness::exitedWith(0)), harness::wroteOnStderr(GetParam().says)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Supervision, EachRefusal,
+    Supervision, EachAnswer,
     testing::Values(
-        Refused{"None", {}, harness::exitedWith(0), "close 1: 0, then 9\n"},
-        Refused{"CloseOfStdout",
-                {{SYS_close, 1, EDQUOT}},
-                harness::exitedWith(0),
-                "close 1: 122, then 122\n"},
-        Refused{"CloseOfStderr",
-                {{SYS_close, 2, EDQUOT}},
-                harness::exitedWith(0),
-                "close 1: 0, then 9\n"},
-        Refused{"CloseOfADescriptorAbove32Bits",
-                {{SYS_close, 1 + (1UL << 32U), EDQUOT}},
-                harness::exitedWith(0),
-                "close 1: 0, then 9\n"},
-        Refused{
-            "AnotherCall", {{SYS_dup, 1, EDQUOT}}, harness::exitedWith(0), "close 1: 0, then 9\n"},
-        Refused{"TheSecondOfTwo",
-                {{SYS_dup, 1, EPERM}, {SYS_close, 1, EIO}},
-                harness::exitedWith(0),
-                "close 1: 5, then 5\n"},
-        Refused{"ByKilling", {{SYS_close, 1, harness::kKill}}, harness::killedBy(SIGSYS), ""}),
+        Answered{"None", {}, "close 1: 0, then 9\n"},
+        Answered{"EveryClose", {closing(1, 0, EDQUOT)}, "close 1: 122, then 122\n"},
+        Answered{"TheFirstClose", {closing(1, 1, EDQUOT)}, "close 1: 122, then 0\n"},
+        Answered{"TheSecondClose", {closing(1, 2, EDQUOT)}, "close 1: 0, then 122\n"},
+        Answered{"AnotherDescriptor", {closing(2, 0, EDQUOT)}, "close 1: 0, then 9\n"},
+        Answered{"ADescriptorAbove32Bits",
+                 {closing(1 + (std::uint64_t{1} << 32U), 0, EDQUOT)},
+                 "close 1: 0, then 9\n"},
+        Answered{"AnotherCall",
+                 {{SYS_dup, 1, 0, 0, EDQUOT, std::nullopt, 0}},
+                 "close 1: 0, then 9\n"},
+        Answered{"TheFirstThatFits",
+                 {closing(1, 0, EIO), closing(1, 0, EDQUOT)},
+                 "close 1: 5, then 5\n"},
+        Answered{"EachCountingApart",
+                 {closing(1, 1, EIO), closing(1, 2, EDQUOT)},
+                 "close 1: 5, then 122\n"},
+        Answered{"EveryCall",
+                 {{harness::kEveryCall, 1, 0, 0, EIO, std::nullopt, 0}},
+                 "close 1: 5, then 5\n"}),
     harness::rowName);
 
-// The C library's nanosleep makes one call or the other.
-TEST(Supervision, ARefusalOfACallWhateverItsArgumentKills)
-{
-    Child child = standIn({"sleep"});
-    child.refused = {{SYS_nanosleep, std::nullopt, harness::kKill},
-                     {SYS_clock_nanosleep, std::nullopt, harness::kKill}};
-    HARNESS_REQUIRE(child);
-    EXPECT_THAT(child.run(), endedAs(harness::killedBy(SIGSYS)));
-}
-
-// Each call that writes, on the kind of stdout it takes, and what a watch
-// records of it: those whose bytes a short write can cut, and those whose
-// bytes come from another descriptor, which it cannot.
-struct Write {
+// An answer of a part of a write: say-out and say-err finish a short write
+// with a write of the rest, and exit 2 where a write writes nothing or fails.
+struct Part {
     const char* name;
-    const char* call;
-    Sink (*out)();
-    std::string attempt;
+    std::vector<std::string> args;
+    std::vector<Answer> answers;
+    Sink (*err)();
+    harness::Outcome ends;
+    std::vector<std::string> Result::*writes; // where the writes arrive
+    std::vector<std::string> arrive;
 };
 
-const std::string kText = "text";
-
-std::string fromADescriptor(const char* call)
+Answer writing(std::uint64_t fd, unsigned nth, std::size_t wrote)
 {
-    return std::string("<") + call + " of up to 4 bytes from a descriptor>";
+    return {SYS_write, fd, 0, nth, 0, wrote, 0};
 }
 
-const std::vector<Write> kCuttable = {
-    {"Write", "write", Sink::records, kText},       {"Pwrite64", "pwrite64", Sink::file, kText},
-    {"Writev", "writev", Sink::records, kText},     {"Pwritev", "pwritev", Sink::file, kText},
-    {"Pwritev2", "pwritev2", Sink::records, kText}, {"Sendto", "sendto", Sink::records, kText},
-    {"Sendmsg", "sendmsg", Sink::records, kText},   {"Vmsplice", "vmsplice", Sink::pipe, kText},
-};
+class EachPart : public testing::TestWithParam<Part> {};
 
-const std::vector<Write> kUncuttable = {
-    {"Sendmmsg", "sendmmsg", Sink::records, kText},
-    {"Sendfile", "sendfile", Sink::pipe, fromADescriptor("sendfile")},
-    {"Splice", "splice", Sink::pipe, fromADescriptor("splice")},
-    {"Tee", "tee", Sink::pipe, fromADescriptor("tee")},
-    {"CopyFileRange", "copy_file_range", Sink::file, fromADescriptor("copy_file_range")},
-};
-
-Child writing(const Write& row)
+TEST_P(EachPart, IsWrittenOnTheStreamTheWriteNames)
 {
-    Child child = standIn({"write-with", row.call, "1", kText});
-    child.out = row.out();
-    return child;
-}
-
-class EachWrite : public testing::TestWithParam<Write> {};
-
-TEST_P(EachWrite, IsRecordedByAWatchOfWrites)
-{
-    Child child = writing(GetParam());
-    child.watchWrites = true;
+    Child child = standIn(GetParam().args);
+    child.out = Sink::records();
+    child.err = GetParam().err();
+    child.answers = GetParam().answers;
     HARNESS_REQUIRE(child);
-    EXPECT_THAT(child.run(), harness::triedOnStdout(ElementsAre(GetParam().attempt)));
+    const Result result = child.run();
+    EXPECT_THAT(result, endedAs(GetParam().ends));
+    EXPECT_EQ(result.*GetParam().writes, GetParam().arrive) << result;
 }
 
-TEST_P(EachWrite, FailsWhereWritesAreRefused)
+INSTANTIATE_TEST_SUITE_P(
+    Supervision, EachPart,
+    testing::Values(
+        Part{"OnStdout",
+             {"say-out", "abcdefgh"},
+             {writing(1, 1, 3)},
+             Sink::records,
+             harness::exitedWith(0),
+             &Result::outWrites,
+             {"abc", "defgh"}},
+        Part{"OnStderr",
+             {"say-err", "abcdefgh"},
+             {writing(2, 1, 3)},
+             Sink::records,
+             harness::exitedWith(0),
+             &Result::errWrites,
+             {"abc", "defgh"}},
+        Part{"OnStderrThatIsStdout",
+             {"say-err", "abcdefgh"},
+             {writing(2, 1, 3)},
+             Sink::asStdout,
+             harness::exitedWith(0),
+             &Result::outWrites,
+             {"abc", "defgh"}},
+        Part{"Nothing",
+             {"say-out", "abcdefgh"},
+             {writing(1, 1, 0)},
+             Sink::records,
+             harness::exitedWith(2),
+             &Result::outWrites,
+             {}},
+        Part{"TheSecondWrite",
+             {"say-out", "abc", "defgh"},
+             {writing(1, 2, 2)},
+             Sink::records,
+             harness::exitedWith(0),
+             &Result::outWrites,
+             {"abc", "de", "fgh"}},
+        Part{"NoMoreThanTheWriteHas",
+             {"say-out", "abc"},
+             {writing(1, 1, 10)},
+             Sink::records,
+             harness::exitedWith(0),
+             &Result::outWrites,
+             {"abc"}},
+        Part{"ThenAFailure",
+             {"say-out", "abcdefgh"},
+             {writing(1, 1, 3), {SYS_write, 1, 0, 2, EIO, std::nullopt, 0}},
+             Sink::records,
+             harness::exitedWith(2),
+             &Result::outWrites,
+             {"abc"}}),
+    harness::rowName);
+
+// As the kernel does on a pipe whose reader has gone: the signal ends the
+// run where it is at its default, and the call fails where it is ignored.
+TEST(Supervision, AnAnswersSignalIsRaisedBeforeTheCallFails)
 {
-    Child child = writing(GetParam());
-    child.refused = harness::refusingWrites(STDOUT_FILENO, EIO);
-    HARNESS_REQUIRE(child);
-    EXPECT_THAT(child.run(),
-                AllOf(endedAs(harness::exitedWith(2)), harness::wroteOnStdout(""),
-                      harness::wroteOnStderr("wrote -1, errno " + std::to_string(EIO) + "\n")));
+    const Answer brokenPipe{SYS_write, 1, 0, 0, EPIPE, std::nullopt, SIGPIPE};
+    Child atDefault = standIn({"write-out", "abc"});
+    atDefault.answers = {brokenPipe};
+    HARNESS_REQUIRE(atDefault);
+    EXPECT_THAT(atDefault.run(),
+                AllOf(endedAs(harness::killedBy(SIGPIPE)), harness::wroteOnStdout("")));
+    Child ignoring = standIn({"write-out", "abc"});
+    ignoring.answers = {brokenPipe};
+    ignoring.ignored = {SIGPIPE};
+    EXPECT_THAT(ignoring.run(),
+                AllOf(endedAs(harness::exitedWith(2)), harness::wroteOnStdout("")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cuttable, EachWrite, testing::ValuesIn(kCuttable), harness::rowName);
-INSTANTIATE_TEST_SUITE_P(Uncuttable, EachWrite, testing::ValuesIn(kUncuttable), harness::rowName);
-
-class EachCuttableWrite : public testing::TestWithParam<Write> {};
-
-TEST_P(EachCuttableWrite, IsCutByAShortWrite)
-{
-    Child child = writing(GetParam());
-    child.shortWrite = Child::ShortWrite{STDOUT_FILENO, 2};
-    HARNESS_REQUIRE(child);
-    EXPECT_THAT(child.run(), AllOf(endedAs(harness::exitedWith(2)), harness::wroteOnStdout("te"),
-                                   harness::wroteOnStderr("wrote 2, errno 0\n")));
-}
-
-INSTANTIATE_TEST_SUITE_P(Supervision, EachCuttableWrite, testing::ValuesIn(kCuttable),
-                         harness::rowName);
-
-class EachUncuttableWrite : public testing::TestWithParam<Write> {};
-
-// A write that a short write cannot cut ends the run in a failure of the
-// harness, not in a write the case would take for a short one.
-TEST_P(EachUncuttableWrite, FailsTheRunOfAShortWrite)
-{
-    Child child = writing(GetParam());
-    child.shortWrite = Child::ShortWrite{STDOUT_FILENO, 2};
-    HARNESS_REQUIRE(child);
-    EXPECT_THROW(child.run(), std::system_error);
-}
-
-INSTANTIATE_TEST_SUITE_P(Supervision, EachUncuttableWrite, testing::ValuesIn(kUncuttable),
-                         harness::rowName);
-
-// Asynchronous writes name no descriptor as they write: where writes are
-// watched, they cannot be set up, as on a kernel without them.
-TEST(Supervision, AWatchOfWritesRefusesAsynchronousWrites)
-{
-    Child child =
-        standIn({"syscall", nr(SYS_io_setup), "1", "0", "--", nr(SYS_io_uring_setup), "1", "0"});
-    child.watchWrites = true;
-    HARNESS_REQUIRE(child);
-    const std::string refused = ": -1, errno " + std::to_string(ENOSYS) + "\n";
-    EXPECT_THAT(child.run(), harness::wroteOnStderr("syscall " + nr(SYS_io_setup) + refused +
-                                                    "syscall " + nr(SYS_io_uring_setup) + refused));
-}
-
-TEST(Supervision, AWatchOfWritesSeesStderrApart)
+TEST(Supervision, TheAttemptsAreTheBytesOfEachWriteOnEachStream)
 {
     Child child = standIn({"write-err", "a", "bc"});
-    child.watchWrites = true;
+    child.traced = true;
     HARNESS_REQUIRE(child);
     EXPECT_THAT(child.run(), AllOf(harness::triedOnStderr(ElementsAre("a", "bc")),
                                    harness::triedOnStdout(ElementsAre())));
 }
 
 // The stand-in stops at the first write that fails.
-TEST(Supervision, AWatchOfWritesSeesAWriteThatFails)
+TEST(Supervision, AnAttemptThatFailsIsRecorded)
 {
     const harness::Fd full = harness::openPath("/dev/full", O_WRONLY);
     Child child = standIn({"write-out", "a", "bc"});
     child.out = Sink::given(full.get());
-    child.watchWrites = true;
+    child.traced = true;
     HARNESS_REQUIRE(child);
     EXPECT_THAT(child.run(),
                 AllOf(endedAs(harness::exitedWith(2)), harness::triedOnStdout(ElementsAre("a"))));
 }
 
-struct Cut {
-    const char* name;
-    Child::ShortWrite shortWrite;
-    std::vector<std::string> args;
-    std::vector<std::string> Result::*writes; // where the writes arrive
-    std::vector<std::string> arrive;
-};
-
-class EachCut : public testing::TestWithParam<Cut> {};
-
-// say-out and say-err finish a short write with a write of the rest, and
-// exit 2 where a write writes nothing.
-TEST_P(EachCut, CutsTheFirstLongWriteOnItsStreamOnly)
+bool opensTheLoadersCache(const Call& call)
 {
-    Child child = standIn(GetParam().args);
-    child.out = Sink::records();
-    child.shortWrite = GetParam().shortWrite;
+    return call.number == SYS_openat && call.text == "/etc/ld.so.cache";
+}
+
+// env(1), dynamically linked as the stand-in is, loads its libraries before
+// it starts the stand-in; the stand-in's child asks for its parent.
+TEST(Supervision, TheCallsAreTheProgramsAloneFromItsStartOn)
+{
+    Child child = standIn({"spawn"});
+    child.launcher = {"env"};
+    child.traced = true;
     HARNESS_REQUIRE(child);
     const Result result = child.run();
-    EXPECT_EQ(result.*GetParam().writes, GetParam().arrive) << result;
+    EXPECT_THAT(result, endedAs(harness::exitedWith(0)));
+    EXPECT_EQ(std::count_if(result.calls.begin(), result.calls.end(), opensTheLoadersCache), 1)
+        << result;
+    EXPECT_TRUE(std::none_of(result.calls.begin(), result.calls.end(),
+                             [](const Call& call) { return call.number == SYS_getppid; }))
+        << result;
+    EXPECT_TRUE(std::any_of(result.calls.begin(), result.calls.end(),
+                            [](const Call& call) { return call.number == SYS_wait4; }))
+        << result;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Supervision, EachCut,
-    testing::Values(
-        Cut{"OnStderr",
-            {2, 10},
-            {"say-err", "abcdefghijklmnopqrstuvwxy"},
-            &Result::errWrites,
-            {"abcdefghij", "klmnopqrstuvwxy"}},
-        Cut{"OnStdout", {1, 4}, {"say-out", "abcdefgh"}, &Result::outWrites, {"abcd", "efgh"}},
-        Cut{"ToNothing", {1, 0}, {"say-out", "abcdefgh", "ij"}, &Result::outWrites, {}},
-        Cut{"NotAWriteThatFits",
-            {2, 10},
-            {"say-err", "abcdefghij"},
-            &Result::errWrites,
-            {"abcdefghij"}},
-        Cut{"NotAnotherStream",
-            {2, 10},
-            {"write-out", "abcdefghijklmnop", "abcdefghijklmnop"},
-            &Result::outWrites,
-            {"abcdefghijklmnop", "abcdefghijklmnop"}},
-        Cut{"NotASecondWrite",
-            {1, 2},
-            {"say-out", "abc", "abc"},
-            &Result::outWrites,
-            {"ab", "c", "abc"}}),
-    harness::rowName);
-
-TEST(Supervision, AFailingCloseReleasesTheDescriptorThenFails)
+TEST(Supervision, AReferenceIsRunOnceForEachSetOfConditions)
 {
-    Child child = standIn({"close", "1"});
-    child.failingClose = Child::FailingClose{1, EIO};
-    HARNESS_REQUIRE(child);
-    EXPECT_THAT(child.run(),
-                AllOf(endedAs(harness::exitedWith(0)),
-                      harness::wroteOnStderr("close 1: " + std::to_string(EIO) + ", then " +
-                                             std::to_string(EBADF) + "\n")));
+    const harness::TemporaryDirectory directory;
+    const std::string counted = directory.path() + "/runs";
+    const auto run = [&counted](const char* variable) {
+        Child child = standIn({"append", counted});
+        child.reference = HARNESS_STAND_IN_PATH;
+        child.env.emplace_back(variable);
+        child.traced = true;
+        return child;
+    };
+    HARNESS_REQUIRE(run("A=1"));
+    for (const char* variable : {"A=1", "A=1", "A=2"}) {
+        const Result result = run(variable).run();
+        EXPECT_THAT(result.referenceCalls, testing::Not(testing::IsEmpty())) << result;
+    }
+    std::ifstream file(counted);
+    const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+    EXPECT_EQ(bytes.size(), 5U) << "the program's 3 runs, and the reference's 2";
 }
-
-// Each call on the descriptor after a failing close, the write family's
-// among them, fails as on a closed descriptor.
-struct Use {
-    const char* name;
-    const char* call;
-    std::string says; // after the close's "close: 5\n"
-};
-
-const std::string kBadDescriptor = std::to_string(EBADF);
-
-const std::vector<Use> kUses = {
-    {"Fstat", "fstat", "fstat: " + kBadDescriptor + "\n"},
-    {"Fcntl", "fcntl", "fcntl: " + kBadDescriptor + "\n"},
-    {"Dup", "dup", "dup: " + kBadDescriptor + "\n"},
-    {"Write", "write", "wrote -1, errno " + kBadDescriptor + "\n"},
-    {"Pwrite64", "pwrite64", "wrote -1, errno " + kBadDescriptor + "\n"},
-    {"Writev", "writev", "wrote -1, errno " + kBadDescriptor + "\n"},
-    {"Pwritev2", "pwritev2", "wrote -1, errno " + kBadDescriptor + "\n"},
-    {"Sendmsg", "sendmsg", "wrote -1, errno " + kBadDescriptor + "\n"},
-    {"Sendfile", "sendfile", "wrote -1, errno " + kBadDescriptor + "\n"},
-    {"CopyFileRange", "copy_file_range", "wrote -1, errno " + kBadDescriptor + "\n"},
-};
-
-class AfterAFailingClose : public testing::TestWithParam<Use> {};
-
-TEST_P(AfterAFailingClose, EachCallOnTheDescriptorFailsAsOnAClosedOne)
-{
-    Child child = standIn({"after-close", "1", GetParam().call});
-    child.failingClose = Child::FailingClose{1, EIO};
-    HARNESS_REQUIRE(child);
-    EXPECT_THAT(child.run(),
-                harness::wroteOnStderr("close: " + std::to_string(EIO) + "\n" + GetParam().says));
-}
-
-INSTANTIATE_TEST_SUITE_P(Supervision, AfterAFailingClose, testing::ValuesIn(kUses),
-                         harness::rowName);
-
-// What a watch of files records of the calls the stand-in makes, after
-// what the dynamic loader's own calls recorded. The paths lie nowhere, so
-// that no call does anything.
-struct FileCalls {
-    const char* name;
-    std::vector<std::string> args;
-    testing::Matcher<const std::vector<std::string>&> recorded;
-};
-
-const std::string kAt = std::to_string(AT_FDCWD);
-const std::string kPath = "/nonexistent/wordlist-file";
-const std::string kOther = "/nonexistent/wordlist-other";
-const std::string kAtPath = "s:" + kPath;
-const std::string kAtOther = "s:" + kOther;
-
-FileCalls named(const char* name, long call, std::vector<std::string> args, const std::string& says)
-{
-    args.insert(args.begin(), {"syscall", nr(call)});
-    return {name, args, Contains(says)};
-}
-
-const std::vector<FileCalls> kFileCalls = {
-    named("Open", SYS_open, {kAtPath, "0"}, "open " + kPath),
-    named("Openat", SYS_openat, {kAt, kAtPath, "0"}, "openat " + kPath),
-    named("Creat", SYS_creat, {kAtPath, "0"}, "creat " + kPath),
-    named("Stat", SYS_stat, {kAtPath, "0"}, "stat " + kPath),
-    named("Lstat", SYS_lstat, {kAtPath, "0"}, "lstat " + kPath),
-    named("Newfstatat", SYS_newfstatat, {kAt, kAtPath, "0", "0"}, "newfstatat " + kPath),
-    named("Statx", SYS_statx, {kAt, kAtPath, "0", "0", "0"}, "statx " + kPath),
-    named("Access", SYS_access, {kAtPath, "0"}, "access " + kPath),
-    named("Faccessat", SYS_faccessat, {kAt, kAtPath, "0"}, "faccessat " + kPath),
-    named("Readlink", SYS_readlink, {kAtPath, "0", "0"}, "readlink " + kPath),
-    named("Readlinkat", SYS_readlinkat, {kAt, kAtPath, "0", "0"}, "readlinkat " + kPath),
-    named("Execve", SYS_execve, {kAtPath, "0", "0"}, "execve " + kPath),
-    named("Mkdir", SYS_mkdir, {kAtPath, "0"}, "mkdir " + kPath),
-    named("Rmdir", SYS_rmdir, {kAtPath}, "rmdir " + kPath),
-    named("Unlink", SYS_unlink, {kAtPath}, "unlink " + kPath),
-    named("Unlinkat", SYS_unlinkat, {kAt, kAtPath, "0"}, "unlinkat " + kPath),
-    named("Rename", SYS_rename, {kAtPath, kAtOther}, "rename " + kPath + " " + kOther),
-    named("Link", SYS_link, {kAtPath, kAtOther}, "link " + kPath + " " + kOther),
-    named("Symlink", SYS_symlink, {kAtPath, kAtOther}, "symlink " + kPath + " " + kOther),
-    named("Truncate", SYS_truncate, {kAtPath, "0"}, "truncate " + kPath),
-    named("Chmod", SYS_chmod, {kAtPath, "0"}, "chmod " + kPath),
-    named("Chown", SYS_chown, {kAtPath, "0", "0"}, "chown " + kPath),
-    named("Chdir", SYS_chdir, {kAtPath}, "chdir " + kPath),
-    named("Utimensat", SYS_utimensat, {kAt, kAtPath, "0", "0"}, "utimensat " + kPath),
-    named("Mknod", SYS_mknod, {kAtPath, "0", "0"}, "mknod " + kPath),
-    named("Socket", SYS_socket, {nr(AF_UNIX), nr(SOCK_STREAM), "0"}, "socket"),
-    named("Pipe2", SYS_pipe2, {"0", "0"}, "pipe2"),
-    named("MemfdCreate", SYS_memfd_create, {"s:wordlist", "0"}, "memfd_create"),
-    named("Eventfd2", SYS_eventfd2, {"0", "0"}, "eventfd2"),
-    named("Dup", SYS_dup, {"1"}, "dup"),
-    named("Dup2", SYS_dup2, {"1", "100"}, "dup2"),
-    named("FcntlDupfd", SYS_fcntl, {"1", nr(F_DUPFD), "100"}, "fcntl"),
-    {"NotFcntlOtherwise",
-     {"syscall", nr(SYS_fcntl), "1", nr(F_GETFL)},
-     Not(Contains(testing::StartsWith("fcntl")))},
-    {"NotTheRunnersOwnExec", {"exit", "0"}, Not(Contains(testing::StartsWith("execve")))},
-    {"NotAStatOfADescriptor",
-     {"fstat", "1"},
-     Not(Contains(testing::MatchesRegex("(new)?f?stat(at|x)? .*")))},
-    {"AfterAWrite",
-     {"syscall", nr(SYS_write), "1", "s:x", "1", "--", nr(SYS_openat), kAt, kAtPath, "0"},
-     Contains("openat " + kPath + ", after a write")},
-};
-
-class EachFileCall : public testing::TestWithParam<FileCalls> {};
-
-TEST_P(EachFileCall, IsRecordedByAWatchOfFiles)
-{
-    Child child = standIn(GetParam().args);
-    child.watchFiles = true;
-    child.watchWrites = true;
-    HARNESS_REQUIRE(child);
-    EXPECT_THAT(child.run(), harness::calledOnFiles(GetParam().recorded));
-}
-
-INSTANTIATE_TEST_SUITE_P(Supervision, EachFileCall, testing::ValuesIn(kFileCalls),
-                         harness::rowName);
 
 } // namespace

@@ -1,0 +1,54 @@
+// SPDX-FileCopyrightText: 2026 The wordlist authors
+// SPDX-License-Identifier: MIT
+
+// A program built as the program is, that runs code of its own before main
+// in each way an object file can have it run: a function of .preinit_array,
+// a constructor, a variable with a dynamic initialisation, the resolver of
+// an ifunc, and a function of the C library's, defined anew, which the C
+// library would call in its place. It is never run: the checks of
+// construction_test.cpp read its object file and its program's file.
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+namespace {
+
+void early()
+{
+    std::cout << "early" << std::endl; // NOLINT(performance-avoid-endl)
+}
+
+[[gnu::used, gnu::section(".preinit_array")]] void (*const preinit)() = early;
+
+[[gnu::constructor]] void constructed()
+{
+    early();
+}
+
+const char* const separator = std::getenv("SEPARATOR"); // NOLINT(concurrency-mt-unsafe)
+
+} // namespace
+
+extern "C" {
+
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): the C library's name
+char* secure_getenv(const char* /*name*/) noexcept
+{
+    return nullptr;
+}
+
+using Chosen = void (*)();
+Chosen resolveChosen()
+{
+    return early;
+}
+
+[[gnu::ifunc("resolveChosen")]] void chosen();
+}
+
+int main()
+{
+    chosen();
+    std::cout << (separator != nullptr) << std::endl; // NOLINT(performance-avoid-endl)
+}
