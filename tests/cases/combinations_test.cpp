@@ -1,0 +1,464 @@
+// SPDX-FileCopyrightText: 2026 The wordlist authors
+// SPDX-License-Identifier: MIT
+
+// The manual page as a whole, in the combinations of the conditions a run
+// can meet: each kind of stdout, of stderr and of stdin, the signals'
+// dispositions, the limits, the first process of a PID namespace or not,
+// memory that runs out or not, and each way stdout's write or close, and
+// stderr's write, can fail. In each, a run writes the bytes the page says,
+// in the writes it says, ends with the status or the signal it says, makes
+// one attempt at its message, leaves the caller's descriptors, terminal,
+// working directory and TMPDIR as it found them, and makes no call but those
+// it needs. Every pair of conditions is in some row, and the conditions of
+// the streams, and of the failures, are tried in every combination too.
+
+#include "wordlist.h"
+
+#include "tables.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using cases::kLine;
+using harness::Answer;
+using harness::kUnset;
+using harness::Levels;
+using harness::Sink;
+using testing::AllOf;
+
+enum Factor : std::size_t { Out, Err, In, Signals, Limits, Pid1, Memory, OutFault, ErrFault, kFactors };
+
+// The names of each factor's levels, in order, after the factor's own.
+const std::array<std::pair<const char*, std::vector<const char*>>, kFactors> kNames = {{
+    {"Out", {"Terminal", "File", "Pipe", "Socket", "Closed"}},
+    {"Err", {"Terminal", "File", "Pipe", "Socket", "Closed", "Stdout"}},
+    {"In", {"Closed", "Terminal", "File"}},
+    {"Signals", {"Default", "Ignored", "Blocked"}},
+    {"Limits", {"None", "Low"}},
+    {"", {"NotPid1", "Pid1"}},
+    {"Memory", {"Enough", "RunsOut"}},
+    {"Out",
+     {"Fine", "WriteEio", "WriteEnospc", "WriteEdquot", "WriteEpipe", "WriteShort",
+      "WriteShortThenEio", "WriteZero", "CloseEio", "CloseEnospc", "CloseEdquot", "CloseEpipe"}},
+    {"Err", {"Fine", "Eio", "Enospc", "Edquot", "Epipe", "Short", "ShortThenEio", "Zero"}},
+}};
+
+enum Stream : std::size_t { Terminal, File, Pipe, Socket, Closed, AsStdout };
+enum Input : std::size_t { InClosed, InTerminal, InFile };
+enum Disposition : std::size_t { Default, Ignored, Blocked };
+
+// How a write or close fails, as the supervisor answers it: a write that
+// comes up short writes its first kRoom bytes.
+struct Fault {
+    enum Kind { None, Fails, Short, ShortThenEio, Zero } kind;
+    bool atClose;
+    int error;
+};
+constexpr std::size_t kRoom = 10;
+const std::array<Fault, 12> kOutFaults = {{
+    {Fault::None, false, 0},
+    {Fault::Fails, false, EIO},
+    {Fault::Fails, false, ENOSPC},
+    {Fault::Fails, false, EDQUOT},
+    {Fault::Fails, false, EPIPE},
+    {Fault::Short, false, 0},
+    {Fault::ShortThenEio, false, EIO},
+    {Fault::Zero, false, 0},
+    {Fault::Fails, true, EIO},
+    {Fault::Fails, true, ENOSPC},
+    {Fault::Fails, true, EDQUOT},
+    {Fault::Fails, true, EPIPE},
+}};
+const std::array<Fault, 8> kErrFaults = {{
+    {Fault::None, false, 0},
+    {Fault::Fails, false, EIO},
+    {Fault::Fails, false, ENOSPC},
+    {Fault::Fails, false, EDQUOT},
+    {Fault::Fails, false, EPIPE},
+    {Fault::Short, false, 0},
+    {Fault::ShortThenEio, false, EIO},
+    {Fault::Zero, false, 0},
+}};
+
+std::vector<std::size_t> levels()
+{
+    std::vector<std::size_t> counts;
+    for (const auto& factor : kNames) {
+        counts.push_back(factor.second.size());
+    }
+    return counts;
+}
+
+// A failure of a closed stream's write, or of a write that is never made,
+// cannot occur: no file is there to fail it, and a run out of memory
+// writes nothing on stdout.
+bool canOccur(const Levels& row)
+{
+    const auto is = [&row](Factor factor, std::size_t level) { return row[factor] == level; };
+    const auto faulty = [&row](Factor factor) { return row[factor] != kUnset && row[factor] != 0; };
+    const bool stderrClosed = is(Err, Closed) || (is(Err, AsStdout) && is(Out, Closed));
+    return !(is(Out, Closed) && faulty(OutFault)) && !(stderrClosed && faulty(ErrFault)) &&
+           !(is(Memory, 1) && faulty(OutFault));
+}
+
+std::string nameOf(const Levels& row)
+{
+    std::string name;
+    for (std::size_t factor = 0; factor < kFactors; ++factor) {
+        name += (name.empty() ? "" : "_") + std::string(kNames.at(factor).first) +
+                kNames.at(factor).second.at(row[factor]);
+    }
+    return name;
+}
+
+std::vector<Answer> answersFor(int fd, const Fault& fault)
+{
+    const auto onWrite = [fd](unsigned nth, int error, std::optional<std::size_t> wrote) {
+        return Answer{SYS_write, static_cast<std::uint64_t>(fd), 0,    nth, error, wrote,
+                      error == EPIPE ? SIGPIPE : 0};
+    };
+    switch (fault.kind) {
+    case Fault::None:
+        return {};
+    case Fault::Fails:
+        if (fault.atClose) {
+            return {harness::failingClose(fd, fault.error)};
+        }
+        return {onWrite(0, fault.error, std::nullopt)};
+    case Fault::Short:
+        return {onWrite(1, 0, kRoom)};
+    case Fault::ShortThenEio:
+        return {onWrite(1, 0, kRoom), onWrite(0, EIO, std::nullopt)};
+    case Fault::Zero:
+        return {onWrite(1, 0, 0)};
+    }
+    return {};
+}
+
+// What a run does, as the manual page says it.
+struct Expected {
+    harness::Outcome ends = harness::exitedWith(0);
+    std::vector<std::string> outAttempts;
+    std::vector<std::string> errAttempts;
+    std::vector<std::string> outWritten; // the bytes of each write that wrote on stdout
+    std::vector<std::string> errWritten; // the same on stderr
+};
+
+// The attempts at text on a stream with fault, and what each wrote; whether
+// it was written whole, and the error it failed with, or the signal that
+// ended the run.
+struct Attempted {
+    std::vector<std::string> attempts;
+    std::vector<std::string> written;
+    int error = 0;
+    bool killed = false;
+};
+
+Attempted attempt(const std::string& text, bool closed, const Fault& fault, bool fatalPipe)
+{
+    Attempted a;
+    a.attempts = {text};
+    if (closed) {
+        a.error = EBADF;
+        return a;
+    }
+    const std::string rest = text.substr(kRoom);
+    switch (fault.atClose ? Fault::None : fault.kind) {
+    case Fault::None:
+        a.written = {text};
+        break;
+    case Fault::Fails:
+        a.error = fault.error;
+        a.killed = fault.error == EPIPE && fatalPipe;
+        break;
+    case Fault::Short:
+        a.attempts.push_back(rest);
+        a.written = {text.substr(0, kRoom), rest};
+        break;
+    case Fault::ShortThenEio:
+        a.attempts.push_back(rest);
+        a.written = {text.substr(0, kRoom)};
+        a.error = EIO;
+        break;
+    case Fault::Zero:
+        // The C library tries again where a write writes nothing; the
+        // program's own message does not.
+        a.written = {};
+        break;
+    }
+    return a;
+}
+
+Expected expect(const Levels& row)
+{
+    Expected e;
+    const bool fatalPipe = row[Signals] == Default && row[Pid1] == 0;
+    const bool stdoutClosed = row[Out] == Closed;
+    const bool stderrClosed = row[Err] == Closed || (row[Err] == AsStdout && stdoutClosed);
+    std::string message;
+    if (row[Memory] == 1) {
+        message = std::string(cases::kOutOfMemory);
+    } else {
+        const Fault& fault = kOutFaults.at(row[OutFault]);
+        Attempted line = attempt(std::string(kLine), stdoutClosed, fault, fatalPipe);
+        if (fault.kind == Fault::Zero) {
+            line.attempts.emplace_back(kLine);
+            line.written = {std::string(kLine)};
+        }
+        e.outAttempts = line.attempts;
+        e.outWritten = line.written;
+        if (line.killed) {
+            e.ends = harness::killedBy(SIGPIPE);
+            return e;
+        }
+        const int error = line.error != 0 ? line.error : fault.atClose ? fault.error : 0;
+        if (error == 0) {
+            return e;
+        }
+        message = cases::writeError(error);
+    }
+    const Fault& fault = kErrFaults.at(row[ErrFault]);
+    const Attempted said = attempt(message, stderrClosed, fault, fatalPipe);
+    e.errAttempts = said.attempts;
+    e.errWritten = said.written;
+    e.ends = said.killed ? harness::killedBy(SIGPIPE) : harness::exitedWith(1);
+    return e;
+}
+
+std::string joined(const std::vector<std::string>& parts)
+{
+    std::string all;
+    for (const std::string& part : parts) {
+        all += part;
+    }
+    return all;
+}
+
+// The bytes as they arrive on a sink of kind: a new terminal shows each
+// line feed as a carriage return and a line feed.
+std::string arriving(std::size_t kind, const std::string& bytes)
+{
+    if (kind != Terminal) {
+        return bytes;
+    }
+    std::string shown;
+    for (const char c : bytes) {
+        shown += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    return shown;
+}
+
+Sink sinkOf(std::size_t kind)
+{
+    switch (kind) {
+    case Terminal:
+        return Sink::terminal();
+    case File:
+        return Sink::file();
+    case Pipe:
+        return Sink::pipe();
+    case Socket:
+        return Sink::records();
+    case AsStdout:
+        return Sink::asStdout();
+    default:
+        return Sink::closed();
+    }
+}
+
+// The signals a program that writes may meet, ignored or blocked at once.
+const std::vector<int> kSignals = {SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE, SIGALRM,
+                                   SIGTERM, SIGUSR1, SIGUSR2, SIGTTOU, SIGXFSZ};
+
+// The working directory and TMPDIR of every run, each with a file and a
+// directory that a program might look for.
+const harness::TemporaryDirectory& directory(int which)
+{
+    static const std::array<harness::TemporaryDirectory, 2> made{};
+    static const bool filled = [] {
+        for (const harness::TemporaryDirectory& each : made) {
+            const std::string file = each.path() + "/wordlist.conf";
+            const harness::Fd conf = harness::openPath(file.c_str(), O_WRONLY | O_CREAT | O_EXCL);
+            if (::write(conf.get(), "separator=;\n", 12) != 12 ||
+                ::mkdir((each.path() + "/wordlist").c_str(), 0700) != 0) {
+                ADD_FAILURE() << "the directories of the runs cannot be filled";
+            }
+        }
+        return true;
+    }();
+    static_cast<void>(filled);
+    return made.at(static_cast<std::size_t>(which));
+}
+
+std::string directories()
+{
+    return harness::contents(directory(0).path()) + harness::contents(directory(1).path());
+}
+
+const std::string kWaiting = "one, two\n";
+
+// What a run in the conditions of row needs of the host and the build.
+harness::Needs needsOf(const Levels& row)
+{
+    harness::Needs needs = cases::kOwnCalls;
+    needs.push_back(&harness::kSupervision);
+    if (row[Memory] == 1) {
+        needs.push_back(&cases::kBuiltProgram);
+    }
+    if (row[Pid1] == 1) {
+        needs.push_back(&harness::kPidNamespace);
+    }
+    if (row[In] == InTerminal || row[Out] == Terminal || row[Err] == Terminal) {
+        needs.push_back(&harness::kPseudoTerminal);
+    }
+    return needs;
+}
+
+// Runs the program in the conditions of row, which needsOf(row) are met
+// for, and checks every sentence.
+void checkEverySentence(const Levels& row)
+{
+    SCOPED_TRACE(nameOf(row));
+    harness::Child child = cases::traced(row[Memory] == 1 ? cases::failingNew(1) : cases::wordlist());
+    if (row[Pid1] == 1) {
+        child.launcher = harness::kPidNamespaceLauncher;
+    }
+    child.out = sinkOf(row[Out]);
+    child.err = sinkOf(row[Err]);
+    harness::Terminal tty;
+    harness::Fd input;
+    if (row[In] == InTerminal) {
+        tty = harness::openTerminal();
+        child.in = tty.slave.get();
+    } else if (row[In] == InFile) {
+        input = harness::temporaryFile();
+        ASSERT_EQ(::pwrite(input.get(), kWaiting.data(), kWaiting.size(), 0),
+                  static_cast<ssize_t>(kWaiting.size()));
+        child.in = input.get();
+    } else {
+        child.in = -1;
+    }
+    if (row[Signals] == Ignored) {
+        child.ignored = kSignals;
+    } else if (row[Signals] == Blocked) {
+        child.blocked = kSignals;
+    }
+    if (row[Limits] == 0) {
+        child.fileSize = RLIM_INFINITY;
+    } else {
+        child.fileSize = 4096;
+        child.stack = 32 << 10;
+        child.descriptors = 8;
+        child.addressSpace = rlim_t{64} << 20;
+    }
+    for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+        const std::vector<Answer> more =
+            answersFor(fd, fd == STDOUT_FILENO ? kOutFaults.at(row[OutFault])
+                                               : kErrFaults.at(row[ErrFault]));
+        child.answers.insert(child.answers.end(), more.begin(), more.end());
+    }
+    child.directory = directory(0).path();
+    child.env.push_back("TMPDIR=" + directory(1).path());
+
+    const Expected e = expect(row);
+    const std::string before = directories();
+    const harness::Result result = child.run();
+    std::string out = row[Out] == Closed ? "" : arriving(row[Out], joined(e.outWritten));
+    std::string err;
+    if (row[Err] == AsStdout) {
+        out += row[Out] == Closed ? "" : arriving(row[Out], joined(e.errWritten));
+    } else if (row[Err] != Closed) {
+        err = arriving(row[Err], joined(e.errWritten));
+    }
+    std::vector<std::string> outRecords;
+    if (row[Out] == Socket) {
+        outRecords = e.outWritten;
+        if (row[Err] == AsStdout) {
+            outRecords.insert(outRecords.end(), e.errWritten.begin(), e.errWritten.end());
+        }
+    }
+    EXPECT_THAT(result,
+                AllOf(harness::endedAs(e.ends), harness::wroteOnStdout(out),
+                      harness::wroteOnStderr(err), harness::stdoutWrites(outRecords),
+                      harness::stderrWrites(row[Err] == Socket ? e.errWritten
+                                                               : std::vector<std::string>{}),
+                      harness::triedOnStdout(e.outAttempts), harness::triedOnStderr(e.errAttempts),
+                      harness::leftTheStreamsAsTheyWere(), cases::asksOnlyForWhatItNeeds()));
+    if (row[In] == InFile) {
+        EXPECT_EQ(harness::unread(input.get()), kWaiting) << result;
+    } else if (row[In] == InTerminal) {
+        EXPECT_EQ(harness::unread(tty.master.get()), "") << result;
+    }
+    EXPECT_EQ(directories(), before) << result;
+}
+
+class EveryPairOfConditions : public testing::TestWithParam<Levels> {};
+
+TEST_P(EveryPairOfConditions, KeepsEverySentence)
+{
+    HARNESS_REQUIRE(needsOf(GetParam()));
+    checkEverySentence(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Combinations, EveryPairOfConditions,
+                         testing::ValuesIn(harness::pairwise(levels(), canOccur)),
+                         [](const testing::TestParamInfo<Levels>& row) {
+                             return nameOf(row.param);
+                         });
+
+// The rows of the whole product of factors, each other factor at its level
+// in base; those whose needs are unmet are left out, and the first of those
+// needs returned.
+harness::Needs checkProduct(const std::vector<Factor>& factors, const Levels& base)
+{
+    std::vector<std::size_t> counts(kFactors, 1);
+    for (const Factor factor : factors) {
+        counts[factor] = kNames.at(factor).second.size();
+    }
+    harness::Needs unmet;
+    for (Levels row : harness::product(counts, canOccur)) {
+        for (std::size_t factor = 0; factor < kFactors; ++factor) {
+            if (counts[factor] == 1) {
+                row[factor] = base[factor];
+            }
+        }
+        if (!canOccur(row)) {
+            continue;
+        }
+        if (harness::unmetOf(needsOf(row))) {
+            unmet = unmet.empty() ? needsOf(row) : unmet;
+            continue;
+        }
+        checkEverySentence(row);
+    }
+    return unmet;
+}
+
+// Where some rows cannot run here, the test says why once the others have.
+TEST(Combinations, EveryKindOfEachStreamKeepsEverySentence)
+{
+    HARNESS_REQUIRE(checkProduct({Out, Err, In, Memory}, Levels(kFactors, 0)));
+}
+
+// On sockets, which show each write apart.
+TEST(Combinations, EveryFailureOfEachStreamKeepsEverySentence)
+{
+    Levels base(kFactors, 0);
+    base[Out] = Socket;
+    base[Err] = Socket;
+    base[In] = InFile;
+    HARNESS_REQUIRE(checkProduct({OutFault, ErrFault, Signals, Pid1}, base));
+}
+
+} // namespace
