@@ -91,6 +91,11 @@ INSTANTIATE_TEST_SUITE_P(
                               r.errWrites = {"wordlist: ", r.errWrites.front().substr(10)};
                           }},
                     Wrong{"NoMessage", [](Result& r) { r.errWrites.clear(); }},
+                    Wrong{"AnExtraWrite",
+                          [](Result& r) {
+                              r.errWrites.emplace_back("x");
+                              r.err += "x";
+                          }},
                     Wrong{"StreamsChanged", streamsChanged}),
     harness::rowName);
 

@@ -7,14 +7,17 @@
 //   allocate FORM [handler]
 // FORM: new, new[], nothrow, nothrow[], aligned, aligned[], aligned-nothrow or
 // aligned-nothrow[]. With "handler", a new-handler that says "handler" and
-// exits with status 3 is installed first. The form says "allocated" and the
-// program exits 0 where it returns memory, which it gives back with the
-// matching operator delete, "null" and 4 where it returns
-// null, and "bad_alloc" and 5 where it throws std::bad_alloc.
+// exits with status 3 by _Exit(2) is installed first; with "exit-handler",
+// one that does so by exit(3). The form says "allocated, errno E", E the
+// errno it left, and the program exits 0 where it returns memory, which it
+// gives back with the matching operator delete, "null" and 4 where it
+// returns null, and "bad_alloc" and 5 where it throws std::bad_alloc.
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <string>
 #include <array>
 #include <cstddef>
 #include <cstdlib>
@@ -38,6 +41,12 @@ void say(const char* text)
 {
     say("handler\n");
     std::_Exit(3);
+}
+
+[[noreturn]] void exitHandler()
+{
+    say("handler\n");
+    std::exit(3); // NOLINT(concurrency-mt-unsafe): one thread
 }
 
 // Each form, and the operator delete that takes back what it returns.
@@ -78,6 +87,8 @@ int main(int argc, char** argv)
     }
     if (argc > 2 && std::strcmp(argv[2], "handler") == 0) {
         std::set_new_handler(handler);
+    } else if (argc > 2 && std::strcmp(argv[2], "exit-handler") == 0) {
+        std::set_new_handler(exitHandler);
     }
     const auto* form = std::find_if(forms().begin(), forms().end(), [&argv](const Form& f) {
         return std::strcmp(f.name, argv[1]) == 0;
@@ -86,8 +97,11 @@ int main(int argc, char** argv)
         say("unknown form\n");
         return 64;
     }
+    int error = 0;
     try {
+        errno = 0;
         void* p = form->allocate();
+        error = errno;
         if (p == nullptr) {
             say("null\n");
             return 4;
@@ -97,6 +111,10 @@ int main(int argc, char** argv)
         say("bad_alloc\n");
         return 5;
     }
-    say("allocated\n");
+    const std::array<char, 2> digits = {static_cast<char>('0' + error / 10 % 10),
+                                        static_cast<char>('0' + error % 10)};
+    say("allocated, errno ");
+    say(std::string(digits.begin(), digits.end()).c_str());
+    say("\n");
     return 0;
 }

@@ -2,8 +2,10 @@
 // SPDX-License-Identifier: MIT
 
 // The failing allocator's own tests: every replaceable form of operator new
-// must pass through it, and fail as the standard one does once the store is
-// exhausted, or the allocation-failure cases would test less than they say.
+// must pass through it, leave errno at ENOMEM where it succeeds, and fail as
+// the standard one does once the store is exhausted; and a program that
+// ends by exit(3) once it has run out says so. Otherwise the
+// allocation-failure cases would test less than they say.
 
 #include "harness.h"
 #include "matchers.h"
@@ -11,6 +13,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -28,13 +31,13 @@ struct Form {
     const char* saysWithoutHandler;
 };
 
-harness::Result allocate(const Form& row, const char* failAt, bool handler)
+harness::Result allocate(const Form& row, const char* failAt, const char* handler)
 {
     harness::Child child;
     child.program = ALLOCATE_PATH;
     child.argv = {"allocate", row.form};
-    if (handler) {
-        child.argv.emplace_back("handler");
+    if (handler != nullptr) {
+        child.argv.emplace_back(handler);
     }
     child.env = harness::sanitizerSettings();
     child.env.push_back(std::string("WORDLIST_FAIL_NEW=") + failAt);
@@ -45,19 +48,28 @@ class EachForm : public testing::TestWithParam<Form> {};
 
 TEST_P(EachForm, AllocatesWhileTheStoreLasts)
 {
-    EXPECT_THAT(allocate(GetParam(), "2", true),
-                AllOf(endedAs(exitedWith(0)), wroteOnStdout("allocated\n")));
+    EXPECT_THAT(allocate(GetParam(), "2", "handler"),
+                AllOf(endedAs(exitedWith(0)),
+                      wroteOnStdout("allocated, errno " + std::to_string(ENOMEM) + "\n")));
 }
 
 TEST_P(EachForm, CallsTheNewHandlerOnceTheStoreIsExhausted)
 {
-    EXPECT_THAT(allocate(GetParam(), "1", true),
-                AllOf(endedAs(exitedWith(3)), wroteOnStdout("handler\n")));
+    EXPECT_THAT(allocate(GetParam(), "1", "handler"),
+                AllOf(endedAs(exitedWith(3)), wroteOnStdout("handler\n"),
+                      harness::wroteOnStderr("")));
+}
+
+TEST_P(EachForm, SaysSoWhereTheProgramEndsByExitOnceTheStoreIsExhausted)
+{
+    EXPECT_THAT(allocate(GetParam(), "1", "exit-handler"),
+                AllOf(endedAs(exitedWith(3)), wroteOnStdout("handler\n"),
+                      harness::wroteOnStderr("exit once the free store ran out\n")));
 }
 
 TEST_P(EachForm, WithoutANewHandlerFailsAsTheStandardOneDoes)
 {
-    EXPECT_THAT(allocate(GetParam(), "1", false),
+    EXPECT_THAT(allocate(GetParam(), "1", nullptr),
                 AllOf(endedAs(exitedWith(GetParam().statusWithoutHandler)),
                       wroteOnStdout(GetParam().saysWithoutHandler)));
 }

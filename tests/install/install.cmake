@@ -52,11 +52,18 @@ if(NOT installed STREQUAL built)
 endif()
 
 # head bounds what a faulty binary could write, and TIMEOUT how long it runs.
+# Its output goes to files, compared byte for byte: CMake's own reading of a
+# command's output would take a carriage return and a line feed for a line
+# feed.
 execute_process(COMMAND "${binary}" COMMAND head -c 4096 RESULTS_VARIABLE statuses
-                OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 10)
+                OUTPUT_FILE "${stage}/stdout" ERROR_FILE "${stage}/stderr" TIMEOUT 10)
 list(GET statuses 0 status)
-file(READ "${LINE}" line)
-if(NOT status EQUAL 0 OR NOT out STREQUAL line OR NOT err STREQUAL "")
-  fail("installed wordlist: status ${status}, stdout '${out}', stderr '${err}'")
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${stage}/stdout" "${LINE}"
+                RESULT_VARIABLE differs)
+file(SIZE "${stage}/stderr" errors)
+if(NOT status EQUAL 0 OR NOT differs EQUAL 0 OR NOT errors EQUAL 0)
+  file(READ "${stage}/stdout" out HEX)
+  file(READ "${stage}/stderr" err HEX)
+  fail("installed wordlist: status ${status}, stdout in hexadecimal '${out}', stderr '${err}'")
 endif()
 file(REMOVE_RECURSE "${stage}")

@@ -79,6 +79,15 @@ INSTANTIATE_TEST_SUITE_P(Runs, FloodOn,
                                          FloodedStream{"Stderr", "flood-err", &Result::err}),
                          harness::rowName);
 
+// The stand-in raises its socket's send buffer for a record larger than the
+// read buffer, which a socket with the default sizes cannot take whole.
+TEST(Runs, ARecordLargerThanTheReadBufferIsAFlood)
+{
+    Child child = standIn({"record", std::to_string(300 << 10)});
+    child.out = Sink::records();
+    EXPECT_THAT(child.run(), endedAs(harness::flooded()));
+}
+
 TEST(Runs, AFloodOfARegularFileIsStoppedByTheFileSizeLimitAtTheCap)
 {
     constexpr std::size_t cap = std::size_t{64} << 10;

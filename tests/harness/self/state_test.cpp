@@ -149,6 +149,20 @@ TEST(State, SignalsArriveAsSetWhateverTheCallersState)
                                            std::to_string(SIGUSR2) + " unblocked default\n"));
 }
 
+// No run can fill the disk: the cap is the limit where none is given, and
+// no limit is the hard one.
+TEST(State, TheFileSizeLimitIsTheCapUnlessSetOtherwise)
+{
+    EXPECT_THAT(standIn({"limits"}).run(),
+                wroteOnStdout(testing::StartsWith("fsize " + std::to_string(harness::kCap) + "\n")));
+    Child child = standIn({"limits"});
+    child.fileSize = RLIM_INFINITY;
+    const rlim_t hard = harness::hardLimit(RLIMIT_FSIZE);
+    EXPECT_THAT(child.run(),
+                wroteOnStdout(testing::StartsWith(
+                    "fsize " + (hard == RLIM_INFINITY ? "unlimited" : std::to_string(hard)) + "\n")));
+}
+
 TEST(State, TheFileSizeLimitArrivesAsSet)
 {
     Child child = standIn({"limits"});
