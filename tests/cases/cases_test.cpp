@@ -7,7 +7,12 @@
 
 #include "wordlist.h"
 
+#include <fcntl.h>
+#include <sys/syscall.h>
+
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <csignal>
 #include <cstring>
 
@@ -98,6 +103,61 @@ INSTANTIATE_TEST_SUITE_P(
                           }},
                     Wrong{"StreamsChanged", streamsChanged}),
     harness::rowName);
+
+harness::Call call(long number, std::array<std::uint64_t, 6> args = {0x7ff0, 0x1000, 3, 4, 5, 6})
+{
+    harness::Call made;
+    made.number = number;
+    made.args = args;
+    return made;
+}
+
+// Whatever its number: the design's calls on the free store and the exit
+// need no argument of theirs to be right, and every other has one that is
+// not, or is no call of the design's at all.
+TEST(Cases, TheCheckOfTheCallsNamesEveryCallTheDesignDoesNotNeed)
+{
+    for (long number = 0; number < 1024; ++number) {
+        Result result;
+        result.calls = {call(number)};
+        const bool needed =
+            number == SYS_brk || number == SYS_munmap || number == SYS_exit_group;
+        EXPECT_EQ(cases::unneededCalls(result).empty(), needed) << "call " << number;
+    }
+    Result otherAbi;
+    otherAbi.calls = {call(SYS_brk)};
+    otherAbi.calls.front().native = false;
+    EXPECT_THAT(cases::unneededCalls(otherAbi), testing::SizeIs(1));
+}
+
+TEST(Cases, TheCheckOfTheCallsAllowsAsManyOfACallAsTheReferenceMade)
+{
+    Result result;
+    result.referenceCalls = {call(SYS_openat), call(SYS_openat), call(SYS_write, {1, 0, 22})};
+    result.calls = {call(SYS_openat), call(SYS_openat)};
+    EXPECT_THAT(cases::unneededCalls(result), testing::IsEmpty());
+    result.calls.push_back(call(SYS_openat));
+    EXPECT_THAT(cases::unneededCalls(result), testing::SizeIs(1));
+    // The reference's own write of the line allows no other write.
+    result.calls = {call(SYS_write, {0, 0, 1})};
+    EXPECT_THAT(cases::unneededCalls(result), testing::SizeIs(1));
+}
+
+// Before the line, the descriptor of a closed stdout may be a library's
+// that the loader opened and closes.
+TEST(Cases, TheCheckOfTheCallsAllowsNoCallOnStdoutOnceItsClosed)
+{
+    Result result;
+    result.referenceCalls = {call(SYS_close, {3})};
+    result.calls = {call(SYS_close, {1}), call(SYS_write, {1, 0, 22}), call(SYS_close, {1}),
+                    call(SYS_write, {2, 0, 30})};
+    EXPECT_THAT(cases::unneededCalls(result), testing::IsEmpty());
+    result.calls.push_back(call(SYS_write, {1, 0, 22}));
+    result.calls.push_back(call(SYS_newfstatat, {1, 0, 0, AT_EMPTY_PATH}));
+    EXPECT_THAT(cases::unneededCalls(result),
+                testing::ElementsAre(testing::EndsWith(", once stdout was closed"),
+                                     testing::EndsWith(", once stdout was closed")));
+}
 
 // The stand-in sets its locale from its environment and says strerror's
 // reason, which the C library translates.
