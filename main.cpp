@@ -47,10 +47,11 @@ namespace {
 // by copying into a fixed buffer, as it must also work when memory has run
 // out; the longest reason the C library gives takes 49 bytes of it. It leaves
 // in one write(2), which keeps it whole beside other writers, unless that
-// write comes up short, as on a pipe with little room: then the rest
-// follows, as the C library does on stdout. A write that fails or writes
-// nothing ends the attempt, so stderr is never waited on, and a message cut
-// by a file-size limit stays cut: the exit status still tells.
+// write comes up short, as one that reaches a file-size limit or fills the
+// disk does: then the rest follows, as the C library does on stdout. A write
+// that fails or writes nothing ends the attempt, so stderr is never waited
+// on, and a message cut by a file-size limit stays cut: the exit status
+// still tells.
 void report(std::string_view what, std::string_view reason = "")
 {
     constexpr std::size_t room = 128;

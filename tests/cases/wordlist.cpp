@@ -80,8 +80,8 @@ std::string linkedStatically()
     return harness::hasInterpreter(programUnderTest())
                ? ""
                : "the program under test, " + programUnderTest() +
-                     ", is linked statically: it imports nothing, and starts main and calls "
-                     "getenv itself, which no library loaded before it can stand in for";
+                     ", is linked statically, by design of its build: it imports nothing, and no "
+                     "library can be loaded into it to stand between its start-up and its main";
 }
 
 std::string launched()
@@ -89,7 +89,8 @@ std::string launched()
     if (launcherWords().empty()) {
         return "";
     }
-    return std::string("each run goes under the launcher WORDLIST_TEST_LAUNCHER=") +
+    return std::string("by design of this build, each run goes under the launcher "
+                       "WORDLIST_TEST_LAUNCHER=") +
            std::getenv("WORDLIST_TEST_LAUNCHER"); // NOLINT(concurrency-mt-unsafe)
 }
 

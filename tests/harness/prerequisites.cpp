@@ -60,7 +60,9 @@ std::string addressSpaceUnlimited()
 
 std::string addressSanitized()
 {
-    return kAddressSanitizer ? "the tests are built with AddressSanitizer" : "";
+    return kAddressSanitizer ? "by design of this build, the tests, and the program, are built "
+                               "with AddressSanitizer"
+                             : "";
 }
 
 // Whether WORDLIST_EXPECTED_SKIPS allows the prerequisite name to be unmet.
