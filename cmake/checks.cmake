@@ -16,10 +16,8 @@ set(wordlist_check_labels git mount-namespace minutes)
 # takes that for a skip, and nothing else. A check in bash says so with
 # unmet, of cmake/checks.sh; a RunCMake one with run_cmake_unmet, of
 # tests/runcmake/RunCMake.cmake, which says it too of a case that cannot run
-# in a check that goes on. Where the environment variable
-# WORDLIST_EXPECTED_SKIPS is set, as CI sets it, it lists the NAMEs that may
-# be unmet there, separated by spaces: a check or case that cannot run for
-# want of another fails instead, and says so.
+# in a check that goes on. Whether it is skipped, or fails, as where CI has
+# it fail, is the skip rule's to say: tests/skip.sh.
 #
 # Each check runs with the environment variables WORDLIST_CHECK, its name,
 # and WORDLIST_CONFIG, the configuration CTest was given, or the build type
@@ -99,9 +97,3 @@ function(wordlist_runcmake name dir)
       -P ${dir}/RunCMakeTest.cmake)
 endfunction()
 
-# How CTest reads a check, shown on demo checks: verdict/check.cmake.
-if(WORDLIST_CHECKS)
-  wordlist_check(a-check-skips-only-for-an-allowed-unmet-prerequisite COMMAND ${CMAKE_COMMAND}
-    -DBINARY_DIR=${CMAKE_CURRENT_BINARY_DIR}/check-verdict -DGENERATOR=${CMAKE_GENERATOR}
-    -DCONFIG=$<CONFIG> -P ${CMAKE_CURRENT_LIST_DIR}/verdict/check.cmake)
-endif()

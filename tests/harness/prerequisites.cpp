@@ -10,8 +10,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <sstream>
+#include <stdexcept>
 #include <system_error>
+#include <utility>
 
 namespace harness {
 
@@ -65,23 +68,41 @@ std::string addressSanitized()
                              : "";
 }
 
-// Whether WORDLIST_EXPECTED_SKIPS allows the prerequisite name to be unmet.
-bool expected(const std::string& name)
+// What the skip rule, tests/skip.sh, says of a case that needs name, unmet
+// for why: asked once for each.
+Unmet askTheRule(const std::string& name, const std::string& why)
 {
-    static const std::optional<std::vector<std::string>> allowed =
-        []() -> std::optional<std::vector<std::string>> {
-        const char* list = std::getenv("WORDLIST_EXPECTED_SKIPS"); // NOLINT(concurrency-mt-unsafe)
-        if (list == nullptr) {
-            return std::nullopt;
+    static std::map<std::pair<std::string, std::string>, Unmet> asked;
+    if (const auto found = asked.find({name, why}); found != asked.end()) {
+        return found->second;
+    }
+    Child rule;
+    rule.program = "sh";
+    rule.argv = {"sh", WORDLIST_SKIP_PATH, name, why};
+    for (const char* variable : {"PATH", "WORDLIST_EXPECTED_SKIPS"}) {
+        if (const char* value = std::getenv(variable)) { // NOLINT(concurrency-mt-unsafe)
+            rule.env.push_back(std::string(variable) + "=" + value);
         }
-        std::vector<std::string> names;
-        std::istringstream words(list);
-        for (std::string word; words >> word;) {
-            names.push_back(word);
-        }
-        return names;
-    }();
-    return !allowed || std::find(allowed->begin(), allowed->end(), name) != allowed->end();
+    }
+    rule.out = Sink::pipe();
+    rule.err = Sink::pipe();
+    const Result said = rule.run();
+    const std::string line = said.out.substr(0, said.out.find('\n'));
+    const std::string skipped = "SKIPPED: ";
+    const std::string failed = "FAILED: ";
+    Unmet verdict;
+    verdict.said = line;
+    if (said.outcome == exitedWith(0) && line.rfind(skipped, 0) == 0) {
+        verdict.reason = line.substr(skipped.size());
+    } else if (said.outcome == exitedWith(1) && line.rfind(failed, 0) == 0) {
+        verdict.reason = "needs " + name + ": " + why;
+        verdict.expected = false;
+    } else {
+        std::ostringstream wrong;
+        wrong << "the skip rule " << WORDLIST_SKIP_PATH << " could not be asked: " << said;
+        throw std::runtime_error(wrong.str());
+    }
+    return asked.emplace(std::make_pair(name, why), verdict).first->second;
 }
 
 } // namespace
@@ -99,8 +120,7 @@ Unmet unmet(const Needs& needs)
 {
     for (const Prerequisite* prerequisite : needs) {
         if (const std::string& why = prerequisite->unmet(); !why.empty()) {
-            return {std::string("needs ") + prerequisite->name() + ": " + why,
-                    expected(prerequisite->name())};
+            return askTheRule(prerequisite->name(), why);
         }
     }
     return {};
@@ -109,7 +129,7 @@ Unmet unmet(const Needs& needs)
 std::string skipping(const Unmet& unmet, const char* file, int line)
 {
     if (!unmet.expected) {
-        ADD_FAILURE_AT(file, line) << unmet.reason << "; WORDLIST_EXPECTED_SKIPS does not list it";
+        ADD_FAILURE_AT(file, line) << unmet.said;
     }
     return unmet.reason;
 }

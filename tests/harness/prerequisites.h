@@ -7,10 +7,10 @@
 // skips the case with "needs NAME: REASON" for the first prerequisite that
 // is unmet, where a Child or Sink given stands for what its run needs.
 //
-// Where WORDLIST_EXPECTED_SKIPS is set, as in CI, it lists the names of the
-// prerequisites that may be unmet there, separated by spaces: a case that
-// needs one not listed fails instead, so that a fault that turns cases into
-// skips is caught where the host is known.
+// Whether the case skips, or fails instead, is the skip rule's to say,
+// tests/skip.sh, by WORDLIST_EXPECTED_SKIPS: where that is set, as in CI,
+// a case that needs what it does not list fails, so that a fault that turns
+// cases into skips is caught where the host is known.
 
 #ifndef WORDLIST_TESTS_HARNESS_PREREQUISITES_H
 #define WORDLIST_TESTS_HARNESS_PREREQUISITES_H
@@ -61,11 +61,13 @@ extern const Prerequisite kNoAddressSanitizer;
 // namespace, in a new user namespace, and is ended with it.
 extern const std::vector<std::string> kPidNamespaceLauncher;
 
-// How a case stands with what it needs: the reason for the first unmet
-// prerequisite, and whether WORDLIST_EXPECTED_SKIPS allows it to be unmet.
+// How a case stands with what it needs: for the first unmet prerequisite,
+// "needs NAME: REASON", whether the skip rule allows it to be unmet, and the
+// line the rule said.
 struct Unmet {
     std::string reason;
     bool expected = true;
+    std::string said;
     explicit operator bool() const { return !reason.empty(); }
 };
 

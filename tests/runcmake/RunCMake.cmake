@@ -116,28 +116,24 @@ endfunction()
 
 # run_cmake_unmet(NAME REASON [CASES CASE...]): the check, or else its
 # CASEs, cannot run here: they need what NAME names, and REASON, what the
-# probe for it found, says why, on one line. The check is skipped, as
-# cmake/checks.cmake says, and the script must then return before any case
-# runs; the CASEs are left out, saying so, and the check goes on. But where
-# WORDLIST_EXPECTED_SKIPS is set, and does not list NAME, the check, or each
-# CASE, fails instead.
+# probe for it found, says why. The check is skipped, as cmake/checks.cmake
+# says, and the script must then return before any case runs; the CASEs are
+# left out, saying so, and the check goes on. Where the skip rule,
+# tests/skip.sh, says so, the check, or each CASE, fails instead.
 function(run_cmake_unmet name reason)
   cmake_parse_arguments(PARSE_ARGV 2 unmet "" "" "CASES")
-  if(NOT name MATCHES "^[a-z0-9]+(-[a-z0-9]+)*$" OR unmet_UNPARSED_ARGUMENTS)
-    message(FATAL_ERROR "run_cmake_unmet: a NAME of lower case, digits and -, a REASON, "
-                        "and CASES: ${ARGV}")
-  endif()
-  string(REGEX REPLACE "[\r\n]+" " " reason "${reason}")
   string(STRIP "${reason}" reason)
-  set(why "needs ${name}: ${reason}")
+  execute_process(COMMAND sh "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../skip.sh" "${name}" "${reason}"
+                  OUTPUT_VARIABLE line ERROR_VARIABLE error RESULT_VARIABLE status
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT status MATCHES "^[01]$" OR unmet_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "run_cmake_unmet: the skip rule could not be asked, with a NAME of lower "
+                        "case, digits and -, a REASON, and CASES: ${ARGV}: ${error}")
+  endif()
+  string(REGEX REPLACE "^(SKIPPED|FAILED): " "" why "${line}")
   set(unexpected FALSE)
-  if(DEFINED ENV{WORDLIST_EXPECTED_SKIPS})
-    separate_arguments(expected UNIX_COMMAND "$ENV{WORDLIST_EXPECTED_SKIPS}")
-    list(FIND expected "${name}" at)
-    if(at EQUAL -1)
-      set(unexpected TRUE)
-      string(APPEND why "; WORDLIST_EXPECTED_SKIPS does not list it")
-    endif()
+  if(status EQUAL 1)
+    set(unexpected TRUE)
   endif()
   if(unmet_CASES)
     foreach(case IN LISTS unmet_CASES)

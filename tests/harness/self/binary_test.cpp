@@ -4,7 +4,7 @@
 // What an ELF program is, as its file says: whether it has an interpreter,
 // and what it imports; and a file that is none is refused.
 
-#include "stand_in.h"
+#include "stand_in_child.h"
 
 #include "binary.h"
 

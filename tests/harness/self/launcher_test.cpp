@@ -6,7 +6,7 @@
 // beside the streams, which stay as given; and the PID namespace launcher
 // runs it as the first process there.
 
-#include "stand_in.h"
+#include "stand_in_child.h"
 
 #include <cerrno>
 

@@ -6,7 +6,7 @@
 // how the run ended and all it wrote, so that nothing the child writes
 // begins a line.
 
-#include "stand_in.h"
+#include "stand_in_child.h"
 
 #include <fcntl.h>
 #include <sys/syscall.h>

@@ -6,7 +6,7 @@
 // Whether a case that needs an unmet one skips or fails, as
 // WORDLIST_EXPECTED_SKIPS says, the verdict demo shows through CTest.
 
-#include "stand_in.h"
+#include "stand_in_child.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // How a run ends, as the harness reports it: an exit, a signal, a hang at
 // the deadline, a flood past the cap, a program that cannot start.
 
-#include "stand_in.h"
+#include "stand_in_child.h"
 
 #include <sys/resource.h>
 #include <unistd.h>

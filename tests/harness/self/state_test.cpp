@@ -5,7 +5,7 @@
 // directory, signal state and limits, each as the run sets it, whatever the
 // caller's own.
 
-#include "stand_in.h"
+#include "stand_in_child.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>

@@ -6,7 +6,7 @@
 // flags and a terminal's every setting, is reported where it differs; the
 // child gets its three streams and no other descriptor.
 
-#include "stand_in.h"
+#include "stand_in_child.h"
 
 #include "calls.h"
 

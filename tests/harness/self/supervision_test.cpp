@@ -7,7 +7,7 @@
 // writes, on the stream the call names, and raises its signal; and a
 // reference's calls are recorded once for each set of conditions.
 
-#include "stand_in.h"
+#include "stand_in_child.h"
 
 #include "calls.h"
 

@@ -4,8 +4,8 @@
 // What the harness's own tests share: a run of the stand-in, the program
 // they run in place of the program under test (../stand_in.cpp).
 
-#ifndef WORDLIST_TESTS_HARNESS_SELF_STAND_IN_H
-#define WORDLIST_TESTS_HARNESS_SELF_STAND_IN_H
+#ifndef WORDLIST_TESTS_HARNESS_SELF_STAND_IN_CHILD_H
+#define WORDLIST_TESTS_HARNESS_SELF_STAND_IN_CHILD_H
 
 #include "harness.h"
 #include "matchers.h"

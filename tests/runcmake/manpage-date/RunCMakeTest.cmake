@@ -4,7 +4,7 @@
 # The manual page's date is NEWS's, and configure refuses a heading that
 # dates no day: each case configures a copy of the project whose NEWS begins
 # with another heading, and reads the page's .TH line or the refusal.
-include(${CMAKE_CURRENT_LIST_DIR}/../../tests/runcmake/RunCMake.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../RunCMake.cmake)
 
 # news_case(CASE HEADING [TH]): the project, but for NEWS, configured without
 # its tests; where TH is given, the page's .TH line must be TH (page-th.cmake).

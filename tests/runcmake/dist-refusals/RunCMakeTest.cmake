@@ -6,7 +6,7 @@
 # with its reason and have compiled nothing (Refused.cmake). The cases that
 # hide a directory from dist do so in a mount namespace of their own, and
 # are left out, saying so, where the host makes none.
-include(${CMAKE_CURRENT_LIST_DIR}/../../tests/runcmake/RunCMake.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../RunCMake.cmake)
 set(RunCMake_TEST_CHECK "${CMAKE_CURRENT_LIST_DIR}/Refused.cmake")
 
 find_program(GIT git)
@@ -36,7 +36,7 @@ endfunction()
 # fresh(CASE): a scratch release of HEAD in CASE, which the case then spoils.
 function(fresh case)
   file(REMOVE_RECURSE "${RunCMake_BINARY_DIR}/${case}")
-  execute_process(COMMAND "${CMAKE_CURRENT_LIST_DIR}/../scratch-release.sh"
+  execute_process(COMMAND "${CMAKE_CURRENT_LIST_DIR}/../../../release/scratch-release.sh"
                           "${WORDLIST_SOURCE_DIR}" "${RunCMake_BINARY_DIR}/${case}"
                   RESULT_VARIABLE status)
   if(NOT status EQUAL 0)

@@ -19,9 +19,15 @@ if(NOT built EQUAL 0)
   set(RunCMake_TEST_FAILED "the build or its install failed: ${log}")
   return()
 endif()
+# Compared byte for byte, in files: CMake's own reading of a command's
+# output takes a carriage return and a line feed for a line feed.
 execute_process(COMMAND "${stage}/bin/wordlist" RESULT_VARIABLE status
-                OUTPUT_VARIABLE line ERROR_VARIABLE err TIMEOUT 10)
-file(READ "${WORDLIST_SOURCE_DIR}/tests/cases/line.txt" expected)
-if(NOT status EQUAL 0 OR NOT line STREQUAL expected OR NOT err STREQUAL "")
-  set(RunCMake_TEST_FAILED "wordlist: status ${status}, stdout '${line}', stderr '${err}'")
+                OUTPUT_FILE "${stage}/stdout" ERROR_FILE "${stage}/stderr" TIMEOUT 10)
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${stage}/stdout"
+                        "${WORDLIST_SOURCE_DIR}/tests/cases/line.txt" RESULT_VARIABLE differs)
+file(SIZE "${stage}/stderr" errors)
+if(NOT status EQUAL 0 OR NOT differs EQUAL 0 OR NOT errors EQUAL 0)
+  file(READ "${stage}/stdout" line HEX)
+  set(RunCMake_TEST_FAILED "wordlist: status ${status}, stdout in hexadecimal '${line}', "
+                           "${errors} bytes on stderr")
 endif()

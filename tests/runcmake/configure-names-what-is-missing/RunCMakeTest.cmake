@@ -7,7 +7,7 @@
 # lack at once; with that option, the project configures, builds and runs
 # without any of it. A static build names the static C++ library of the
 # compiler's own GCC release.
-include(${CMAKE_CURRENT_LIST_DIR}/../runcmake/RunCMake.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../RunCMake.cmake)
 
 run_cmake(Missing -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DWORDLIST_MANPAGE_CHECKS=OFF)
 # Debian's GoogleTest is built for libstdc++'s new string ABI; under the old

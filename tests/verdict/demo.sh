@@ -4,10 +4,10 @@
 
 # The demo checks' command: CHECK passes, cannot run for want of demo, or
 # prints what looks like a skip and then fails, saying so or not.
-# Usage: cmake/verdict/demo.sh CHECK
+# Usage: tests/verdict/demo.sh CHECK
 set -Eeuo pipefail
 # shellcheck source=cmake/checks.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../cmake/checks.sh"
 case $1 in
     passes) echo "the demo passes" ;;
     unmet)

@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The wordlist authors
 // SPDX-License-Identifier: MIT
 
-// The cases that a-failing-case-is-never-a-skip has CTest run, which are not
-// the suite's. Each Verdict.Fails* case fails in one of the ways a case can,
-// while the child it runs writes GoogleTest's skip marker on each stream and
-// on a launcher's log, and its failure quotes what the child wrote. Of the
-// others, one skips, and one needs what no host has: it skips, and fails
-// where WORDLIST_EXPECTED_SKIPS is set and does not name it.
+// The cases that a-test-is-skipped-only-where-the-skip-rule-says has CTest
+// run, which are not the suite's. Each Verdict.Fails* case fails in one of
+// the ways a case can, while the child it runs writes GoogleTest's skip
+// marker on each stream and on a launcher's log, and its failure quotes what
+// the child wrote. Of the others, one skips, and one needs what no host has,
+// which the skip rule decides.
 
 #include "harness.h"
 #include "matchers.h"
