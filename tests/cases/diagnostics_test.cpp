@@ -149,6 +149,44 @@ TEST(Diagnostics, AMessageCutByAFailedWriteStaysCut)
                       harness::triedOnStderr(ElementsAre(message, message.substr(cases::kRoom)))));
 }
 
+// A write error after part of the line, or all of it, was written: what
+// was written stays, and the message says why the rest was not, or the
+// close failed.
+struct Before {
+    const char* name;
+    std::vector<harness::Answer> answers;
+    std::string arrived;
+    int error;
+};
+
+constexpr std::size_t kPart = 10;
+
+class AWriteError : public testing::TestWithParam<Before> {};
+
+TEST_P(AWriteError, MayComeAfterPartOfTheLineOrAllOfIt)
+{
+    harness::Child child = wordlist();
+    child.out = Sink::records();
+    child.answers = GetParam().answers;
+    HARNESS_REQUIRE(child);
+    EXPECT_THAT(child.run(), AllOf(cases::reports(writeError(GetParam().error)),
+                                   harness::wroteOnStdout(GetParam().arrived)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Diagnostics, AWriteError,
+    testing::Values(Before{"NoneOfIt", {harness::failingWrites(STDOUT_FILENO, ENOSPC)}, "", ENOSPC},
+                    Before{"PartOfIt",
+                           {{SYS_write, STDOUT_FILENO, 0, 1, 0, kPart, 0},
+                            harness::failingWrites(STDOUT_FILENO, ENOSPC)},
+                           std::string(kLine.substr(0, kPart)),
+                           ENOSPC},
+                    Before{"AllOfIt",
+                           {harness::failingClose(STDOUT_FILENO, EDQUOT)},
+                           std::string(kLine),
+                           EDQUOT}),
+    harness::rowName);
+
 struct Name {
     const char* name;
     std::vector<std::string> argv;

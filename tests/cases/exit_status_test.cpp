@@ -201,6 +201,46 @@ TEST_P(AnUnwritableStdoutOnce, IsTriedWithASingleWrite)
 INSTANTIATE_TEST_SUITE_P(ExitStatus, AnUnwritableStdoutOnce, testing::ValuesIn(kUnwritable),
                          harness::rowName);
 
+// --- 0 ------------------------------------------------------------------------
+
+// Each way stdout's write or close can fail, and none: the run exits with 0
+// where the whole line was written and stdout closed, and only there.
+struct Written {
+    const char* name;
+    std::vector<harness::Answer> answers;
+    bool whole;
+};
+
+constexpr std::size_t kPart = 10;
+
+class TheStatus : public testing::TestWithParam<Written> {};
+
+TEST_P(TheStatus, Is0WhereTheLineWasWrittenAndOnlyThere)
+{
+    harness::Child child = wordlist();
+    child.out = Sink::records();
+    child.answers = GetParam().answers;
+    HARNESS_REQUIRE(child);
+    const harness::Result result = child.run();
+    EXPECT_EQ(result.outcome == harness::exitedWith(0), GetParam().whole) << result;
+    EXPECT_EQ(result.out == kLine, GetParam().whole || GetParam().name == std::string("CloseFails"))
+        << result;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ExitStatus, TheStatus,
+    testing::Values(
+        Written{"Written", {}, true},
+        Written{"WrittenAfterAShortWrite", {{SYS_write, STDOUT_FILENO, 0, 1, 0, kPart, 0}}, true},
+        Written{"WrittenAfterAWriteOfNothing", {{SYS_write, STDOUT_FILENO, 0, 1, 0, 0, 0}}, true},
+        Written{"NotWritten", {harness::failingWrites(STDOUT_FILENO, EIO)}, false},
+        Written{"PartWritten",
+                {{SYS_write, STDOUT_FILENO, 0, 1, 0, kPart, 0},
+                 harness::failingWrites(STDOUT_FILENO, EIO)},
+                false},
+        Written{"CloseFails", {harness::failingClose(STDOUT_FILENO, EIO)}, false}),
+    harness::rowName);
+
 // --- Signals ----------------------------------------------------------------
 
 using cases::kFileSizeLimit;
