@@ -2,9 +2,10 @@
 // SPDX-License-Identifier: MIT
 
 // Runs a program as a child process with chosen standard streams, arguments,
-// environment, working directory, signal state, limits and system calls, and
-// reports how it ended, every byte it wrote, write by write where a stream is
-// a records() sink, and whether it left its streams as it found them.
+// environment, working directory, signal state, limits and answers to its
+// system calls, and reports how it ended, every byte it wrote, write by write
+// where a stream is a records() sink, whether it left its streams as it found
+// them, and, traced, every system call it made.
 //
 // No run can hang its caller or fill the disk: the sinks are read while the
 // child runs, and the child is killed once it is still running at its
