@@ -12,8 +12,8 @@
 
 #include <array>
 #include <cerrno>
-#include <cstdint>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -120,8 +120,7 @@ TEST(Cases, TheCheckOfTheCallsNamesEveryCallTheDesignDoesNotNeed)
     for (long number = 0; number < 1024; ++number) {
         Result result;
         result.calls = {call(number)};
-        const bool needed =
-            number == SYS_brk || number == SYS_munmap || number == SYS_exit_group;
+        const bool needed = number == SYS_brk || number == SYS_munmap || number == SYS_exit_group;
         EXPECT_EQ(cases::unneededCalls(result).empty(), needed) << "call " << number;
     }
     Result otherAbi;

@@ -37,7 +37,18 @@ using harness::Levels;
 using harness::Sink;
 using testing::AllOf;
 
-enum Factor : std::size_t { Out, Err, In, Signals, Limits, Pid1, Memory, OutFault, ErrFault, kFactors };
+enum Factor : std::size_t {
+    Out,
+    Err,
+    In,
+    Signals,
+    Limits,
+    Pid1,
+    Memory,
+    OutFault,
+    ErrFault,
+    kFactors
+};
 
 // The names of each factor's levels, in order, after the factor's own.
 const std::array<std::pair<const char*, std::vector<const char*>>, kFactors> kNames = {{
@@ -125,8 +136,8 @@ std::string nameOf(const Levels& row)
 std::vector<Answer> answersFor(int fd, const Fault& fault)
 {
     const auto onWrite = [fd](unsigned nth, int error, std::optional<std::size_t> wrote) {
-        return Answer{SYS_write, static_cast<std::uint64_t>(fd), 0,    nth, error, wrote,
-                      error == EPIPE ? SIGPIPE : 0};
+        return Answer{SYS_write, static_cast<std::uint64_t>(fd), 0, nth, error,
+                      wrote,     error == EPIPE ? SIGPIPE : 0};
     };
     switch (fault.kind) {
     case Fault::None:
@@ -330,7 +341,8 @@ harness::Needs needsOf(const Levels& row)
 void checkEverySentence(const Levels& row)
 {
     SCOPED_TRACE(nameOf(row));
-    harness::Child child = cases::traced(row[Memory] == 1 ? cases::failingNew(1) : cases::wordlist());
+    harness::Child child =
+        cases::traced(row[Memory] == 1 ? cases::failingNew(1) : cases::wordlist());
     if (row[Pid1] == 1) {
         child.launcher = harness::kPidNamespaceLauncher;
     }
@@ -363,9 +375,8 @@ void checkEverySentence(const Levels& row)
         child.addressSpace = rlim_t{64} << 20;
     }
     for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
-        const std::vector<Answer> more =
-            answersFor(fd, fd == STDOUT_FILENO ? kOutFaults.at(row[OutFault])
-                                               : kErrFaults.at(row[ErrFault]));
+        const std::vector<Answer> more = answersFor(
+            fd, fd == STDOUT_FILENO ? kOutFaults.at(row[OutFault]) : kErrFaults.at(row[ErrFault]));
         child.answers.insert(child.answers.end(), more.begin(), more.end());
     }
     child.directory = directory(0).path();
@@ -388,13 +399,13 @@ void checkEverySentence(const Levels& row)
             outRecords.insert(outRecords.end(), e.errWritten.begin(), e.errWritten.end());
         }
     }
-    EXPECT_THAT(result,
-                AllOf(harness::endedAs(e.ends), harness::wroteOnStdout(out),
-                      harness::wroteOnStderr(err), harness::stdoutWrites(outRecords),
-                      harness::stderrWrites(row[Err] == Socket ? e.errWritten
-                                                               : std::vector<std::string>{}),
-                      harness::triedOnStdout(e.outAttempts), harness::triedOnStderr(e.errAttempts),
-                      harness::leftTheStreamsAsTheyWere(), cases::asksOnlyForWhatItNeeds()));
+    EXPECT_THAT(
+        result,
+        AllOf(harness::endedAs(e.ends), harness::wroteOnStdout(out), harness::wroteOnStderr(err),
+              harness::stdoutWrites(outRecords),
+              harness::stderrWrites(row[Err] == Socket ? e.errWritten : std::vector<std::string>{}),
+              harness::triedOnStdout(e.outAttempts), harness::triedOnStderr(e.errAttempts),
+              harness::leftTheStreamsAsTheyWere(), cases::asksOnlyForWhatItNeeds()));
     if (row[In] == InFile) {
         EXPECT_EQ(harness::unread(input.get()), kWaiting) << result;
     } else if (row[In] == InTerminal) {

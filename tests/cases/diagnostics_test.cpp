@@ -105,14 +105,10 @@ struct Shared {
 
 const std::vector<Shared> kShared = {
     {"WriteFails",
-     [](harness::Child& child) {
-         child.answers = {harness::failingWrites(STDOUT_FILENO, ENOSPC)};
-     },
+     [](harness::Child& child) { child.answers = {harness::failingWrites(STDOUT_FILENO, ENOSPC)}; },
      {writeError(ENOSPC)}},
     {"CloseFails",
-     [](harness::Child& child) {
-         child.answers = {harness::failingClose(STDOUT_FILENO, EDQUOT)};
-     },
+     [](harness::Child& child) { child.answers = {harness::failingClose(STDOUT_FILENO, EDQUOT)}; },
      {std::string(kLine), writeError(EDQUOT)}},
 };
 

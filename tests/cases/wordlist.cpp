@@ -15,11 +15,11 @@
 
 #include <array>
 #include <cerrno>
-#include <cstdint>
-#include <map>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <sstream>
 
 namespace cases {
@@ -331,8 +331,8 @@ std::vector<std::string> unneededCalls(const harness::Result& result)
 testing::Matcher<const harness::Result&> asksOnlyForWhatItNeeds()
 {
     return testing::ResultOf(
-        "the calls that the design does not need and the reference did not make",
-        unneededCalls, testing::IsEmpty());
+        "the calls that the design does not need and the reference did not make", unneededCalls,
+        testing::IsEmpty());
 }
 
 testing::Matcher<const harness::Result&> reports(std::string_view message)

@@ -16,13 +16,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <string>
 #include <array>
+#include <cerrno>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace {
 

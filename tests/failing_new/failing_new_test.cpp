@@ -55,9 +55,9 @@ TEST_P(EachForm, AllocatesWhileTheStoreLasts)
 
 TEST_P(EachForm, CallsTheNewHandlerOnceTheStoreIsExhausted)
 {
-    EXPECT_THAT(allocate(GetParam(), "1", "handler"),
-                AllOf(endedAs(exitedWith(3)), wroteOnStdout("handler\n"),
-                      harness::wroteOnStderr("")));
+    EXPECT_THAT(
+        allocate(GetParam(), "1", "handler"),
+        AllOf(endedAs(exitedWith(3)), wroteOnStdout("handler\n"), harness::wroteOnStderr("")));
 }
 
 TEST_P(EachForm, SaysSoWhereTheProgramEndsByExitOnceTheStoreIsExhausted)

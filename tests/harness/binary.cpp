@@ -59,8 +59,7 @@ struct Image {
     {
         std::vector<Elf64_Phdr> all;
         for (unsigned i = 0; i < header.e_phnum; ++i) {
-            all.push_back(
-                at<Elf64_Phdr>(header.e_phoff + std::uint64_t{i} * header.e_phentsize));
+            all.push_back(at<Elf64_Phdr>(header.e_phoff + std::uint64_t{i} * header.e_phentsize));
         }
         return all;
     }
@@ -111,7 +110,7 @@ struct Image {
 
 // The symbol table of the type given, and its strings, if there is one.
 std::optional<std::pair<std::vector<Elf64_Sym>, unsigned>> symbolTable(const Image& image,
-                                                                         std::uint32_t type)
+                                                                       std::uint32_t type)
 {
     for (unsigned i = 0; i < image.sections(); ++i) {
         if (image.section(i).sh_type == type) {
@@ -217,7 +216,8 @@ bool operator==(const StartUp& a, const StartUp& b)
 std::ostream& operator<<(std::ostream& os, const StartUp& startUp)
 {
     return os << "interpreter: " << (startUp.interpreter.empty() ? "none" : startUp.interpreter)
-              << "\n  libraries: " << words(startUp.libraries) << "\n  runs: " << words(startUp.runs)
+              << "\n  libraries: " << words(startUp.libraries)
+              << "\n  runs: " << words(startUp.runs)
               << "\n  resolvers: " << words(startUp.resolvers)
               << "\n  exported: " << words(startUp.exported);
 }
@@ -237,8 +237,11 @@ StartUp startUpOf(const std::string& path)
             continue;
         }
         const std::vector<std::pair<std::int64_t, const char*>> kinds = {
-            {DT_NEEDED, ""}, {DT_RPATH, "RPATH "}, {DT_RUNPATH, "RUNPATH "},
-            {DT_AUDIT, "AUDIT "}, {DT_DEPAUDIT, "DEPAUDIT "}};
+            {DT_NEEDED, ""},
+            {DT_RPATH, "RPATH "},
+            {DT_RUNPATH, "RUNPATH "},
+            {DT_AUDIT, "AUDIT "},
+            {DT_DEPAUDIT, "DEPAUDIT "}};
         for (const auto& [kind, prefix] : kinds) {
             for (const Elf64_Dyn& entry : image.entries<Elf64_Dyn>(i)) {
                 if (entry.d_tag == kind) {
@@ -339,7 +342,8 @@ Object objectOf(const std::string& path)
         const unsigned type = ELF64_ST_TYPE(symbol.st_info);
         const std::string name = nameOf(symbol);
         if (name == "__gnu_lto_slim") {
-            object.noCode = path + " holds the compiler's intermediate code (-flto), not machine code";
+            object.noCode =
+                path + " holds the compiler's intermediate code (-flto), not machine code";
         }
         if (symbol.st_name == 0 || type == STT_SECTION || type == STT_FILE) {
             continue;
@@ -407,8 +411,8 @@ Object objectOf(const std::string& path)
         if (!runs) {
             continue;
         }
-        std::string said = name.substr(1) + ": " + std::to_string(image.section(i).sh_size) +
-                           " bytes";
+        std::string said =
+            name.substr(1) + ": " + std::to_string(image.section(i).sh_size) + " bytes";
         std::vector<Elf64_Sym> pending;
         const auto range = relocations.equal_range(i);
         for (auto it = range.first; it != range.second; ++it) {
@@ -436,8 +440,8 @@ Object objectOf(const std::string& path)
                  ++at) {
                 const auto opcode = image.at<std::uint8_t>(code.sh_offset + at);
                 const auto offset = image.at<std::int32_t>(code.sh_offset + at + 1);
-                const auto landing = static_cast<std::uint64_t>(
-                    static_cast<std::int64_t>(at + 5) + offset);
+                const auto landing =
+                    static_cast<std::uint64_t>(static_cast<std::int64_t>(at + 5) + offset);
                 if (opcode == 0xe8 || opcode == 0xe9) {
                     if (const auto callee = functionAt(function.st_shndx, landing);
                         callee && landing != function.st_value) {

@@ -138,10 +138,9 @@ std::string difference(const char* name, const Snapshot& before, const Snapshot&
 // whose last execve was of path, from there on.
 std::vector<Call> callsOf(const std::vector<Call>& all, const std::string& path)
 {
-    const auto started =
-        std::find_if(all.rbegin(), all.rend(), [&path](const Call& call) {
-            return call.native && call.number == SYS_execve && call.text == path;
-        });
+    const auto started = std::find_if(all.rbegin(), all.rend(), [&path](const Call& call) {
+        return call.native && call.number == SYS_execve && call.text == path;
+    });
     std::vector<Call> program;
     if (started == all.rend()) {
         return program;
@@ -481,8 +480,7 @@ Result Run::of(const Child& child)
         for (const Call& call : result.calls) {
             if (call.native && call.number == SYS_write && call.args[0] == STDOUT_FILENO) {
                 result.outAttempts.push_back(call.text);
-            } else if (call.native && call.number == SYS_write &&
-                       call.args[0] == STDERR_FILENO) {
+            } else if (call.native && call.number == SYS_write && call.args[0] == STDERR_FILENO) {
                 result.errAttempts.push_back(call.text);
             }
         }
@@ -538,7 +536,8 @@ bool Run::closeOthers(int from)
         while ((size = ::syscall(SYS_getdents64, listing, entries.data(), entries.size())) > 0) {
             for (long at = 0; at < size;) {
                 dirent64 entry{};
-                std::memcpy(&entry, entries.data() + at, std::min(sizeof entry, entries.size() - static_cast<std::size_t>(at)));
+                std::memcpy(&entry, entries.data() + at,
+                            std::min(sizeof entry, entries.size() - static_cast<std::size_t>(at)));
                 int fd = 0;
                 bool number = entry.d_name[0] != '\0';
                 for (const char* c = entry.d_name; *c != '\0' && number; ++c) {

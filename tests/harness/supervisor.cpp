@@ -293,8 +293,9 @@ bool Supervisor::install(int control) const
         statement(kGive, SECCOMP_RET_ALLOW),
         statement(kGive, SECCOMP_RET_USER_NOTIF),
     };
-    const sock_fprog program{static_cast<unsigned short>(filter.size()),
-                             const_cast<sock_filter*>(filter.data())}; // NOLINT: seccomp(2) takes no const
+    const sock_fprog program{
+        static_cast<unsigned short>(filter.size()),
+        const_cast<sock_filter*>(filter.data())}; // NOLINT: seccomp(2) takes no const
     const int listener = installFilter(program, true);
     return listener >= 0 && sendDescriptor(control, listener);
 }
@@ -381,8 +382,9 @@ int exitStatus(pid_t pid)
         statement(kGive, SECCOMP_RET_USER_NOTIF),
         statement(kGive, SECCOMP_RET_ALLOW),
     };
-    const sock_fprog program{static_cast<unsigned short>(filter.size()),
-                             const_cast<sock_filter*>(filter.data())}; // NOLINT: seccomp(2) takes no const
+    const sock_fprog program{
+        static_cast<unsigned short>(filter.size()),
+        const_cast<sock_filter*>(filter.data())}; // NOLINT: seccomp(2) takes no const
     const int listener = installFilter(program, true);
     if (listener < 0 || !sendDescriptor(control, listener)) {
         ::_exit(errno);

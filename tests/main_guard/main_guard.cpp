@@ -72,6 +72,5 @@ int __libc_start_main(Main main, int argc, char** argv, Main init, void (*fini)(
     programMain = main;
     return next<Start>("__libc_start_main")(startMain, argc, argv, init, fini, rtldFini, stackEnd);
 }
-
 }
 // NOLINTEND(readability-inconsistent-declaration-parameter-name,bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)

@@ -60,8 +60,7 @@ class AMainThatReads : public testing::TestWithParam<Read> {};
 
 TEST_P(AMainThatReads, WhatItIsGivenDies)
 {
-    EXPECT_THAT(guarded(GetParam().what).run(),
-                endedAs(harness::killedBy(SIGSEGV)));
+    EXPECT_THAT(guarded(GetParam().what).run(), endedAs(harness::killedBy(SIGSEGV)));
 }
 
 INSTANTIATE_TEST_SUITE_P(MainGuard, AMainThatReads,

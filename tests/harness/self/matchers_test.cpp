@@ -11,8 +11,8 @@
 #include <fcntl.h>
 #include <sys/syscall.h>
 
-#include <cerrno>
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <utility>
@@ -143,17 +143,17 @@ TEST_P(EachCall, ReadsAsItsNameAndArguments)
 
 INSTANTIATE_TEST_SUITE_P(
     Matchers, EachCall,
-    testing::Values(
-        Shown{"AWrite", made(SYS_write, {2, 0x7ffd0000, 3}, "ab\n", "wrote 2"),
-              "write(2, \"ab\\n\", 3) = wrote 2"},
-        Shown{"AWriteOfNothing", made(SYS_write, {1, 0, 0}), "write(1, \"\", 0)"},
-        Shown{"APath", made(SYS_readlink, {0x7ffd0000, 0x7ffd1000, 4096}, "/proc/self/exe"),
-              "readlink(\"/proc/self/exe\", 0x7ffd1000, 0x1000)"},
-        Shown{"NoArgument", made(SYS_getpid, {}), "getpid()"},
-        Shown{"ANumberWithoutAName", made(999, {1}), "syscall 999(1)"},
-        Shown{"AnotherAbi", made(20, {}, "", "failed unmade: not x86_64's own", false),
-              "a call of another ABI than x86_64's, number 0x14() = failed unmade: not "
-              "x86_64's own"}),
+    testing::Values(Shown{"AWrite", made(SYS_write, {2, 0x7ffd0000, 3}, "ab\n", "wrote 2"),
+                          "write(2, \"ab\\n\", 3) = wrote 2"},
+                    Shown{"AWriteOfNothing", made(SYS_write, {1, 0, 0}), "write(1, \"\", 0)"},
+                    Shown{"APath",
+                          made(SYS_readlink, {0x7ffd0000, 0x7ffd1000, 4096}, "/proc/self/exe"),
+                          "readlink(\"/proc/self/exe\", 0x7ffd1000, 0x1000)"},
+                    Shown{"NoArgument", made(SYS_getpid, {}), "getpid()"},
+                    Shown{"ANumberWithoutAName", made(999, {1}), "syscall 999(1)"},
+                    Shown{"AnotherAbi", made(20, {}, "", "failed unmade: not x86_64's own", false),
+                          "a call of another ABI than x86_64's, number 0x14() = failed unmade: not "
+                          "x86_64's own"}),
     harness::rowName);
 
 TEST(Matchers, AResultShowsHowTheRunEndedAndAllItWrote)

@@ -153,14 +153,15 @@ TEST(State, SignalsArriveAsSetWhateverTheCallersState)
 // no limit is the hard one.
 TEST(State, TheFileSizeLimitIsTheCapUnlessSetOtherwise)
 {
-    EXPECT_THAT(standIn({"limits"}).run(),
-                wroteOnStdout(testing::StartsWith("fsize " + std::to_string(harness::kCap) + "\n")));
+    EXPECT_THAT(standIn({"limits"}).run(), wroteOnStdout(testing::StartsWith(
+                                               "fsize " + std::to_string(harness::kCap) + "\n")));
     Child child = standIn({"limits"});
     child.fileSize = RLIM_INFINITY;
     const rlim_t hard = harness::hardLimit(RLIMIT_FSIZE);
-    EXPECT_THAT(child.run(),
-                wroteOnStdout(testing::StartsWith(
-                    "fsize " + (hard == RLIM_INFINITY ? "unlimited" : std::to_string(hard)) + "\n")));
+    EXPECT_THAT(
+        child.run(),
+        wroteOnStdout(testing::StartsWith(
+            "fsize " + (hard == RLIM_INFINITY ? "unlimited" : std::to_string(hard)) + "\n")));
 }
 
 TEST(State, TheFileSizeLimitArrivesAsSet)

@@ -91,8 +91,7 @@ TEST_P(ACallOfAnotherAbi, IsRecordedAndFailsUnmade)
 
 // getpid, as each ABI numbers it.
 INSTANTIATE_TEST_SUITE_P(Supervision, ACallOfAnotherAbi,
-                         testing::Values(OtherAbi{"I386", "i386", 20},
-                                         OtherAbi{"X32", "x32", 39}),
+                         testing::Values(OtherAbi{"I386", "i386", 20}, OtherAbi{"X32", "x32", 39}),
                          harness::rowName);
 
 // The stand-in closes descriptor 1 twice, and says how each close went.
@@ -120,27 +119,26 @@ TEST_P(EachAnswer, IsGivenToTheCallsItNamesAlone)
 
 INSTANTIATE_TEST_SUITE_P(
     Supervision, EachAnswer,
-    testing::Values(
-        Answered{"None", {}, "close 1: 0, then 9\n"},
-        Answered{"EveryClose", {closing(1, 0, EDQUOT)}, "close 1: 122, then 122\n"},
-        Answered{"TheFirstClose", {closing(1, 1, EDQUOT)}, "close 1: 122, then 0\n"},
-        Answered{"TheSecondClose", {closing(1, 2, EDQUOT)}, "close 1: 0, then 122\n"},
-        Answered{"AnotherDescriptor", {closing(2, 0, EDQUOT)}, "close 1: 0, then 9\n"},
-        Answered{"ADescriptorAbove32Bits",
-                 {closing(1 + (std::uint64_t{1} << 32U), 0, EDQUOT)},
-                 "close 1: 0, then 9\n"},
-        Answered{"AnotherCall",
-                 {{SYS_dup, 1, 0, 0, EDQUOT, std::nullopt, 0}},
-                 "close 1: 0, then 9\n"},
-        Answered{"TheFirstThatFits",
-                 {closing(1, 0, EIO), closing(1, 0, EDQUOT)},
-                 "close 1: 5, then 5\n"},
-        Answered{"EachCountingApart",
-                 {closing(1, 1, EIO), closing(1, 2, EDQUOT)},
-                 "close 1: 5, then 122\n"},
-        Answered{"EveryCall",
-                 {{harness::kEveryCall, 1, 0, 0, EIO, std::nullopt, 0}},
-                 "close 1: 5, then 5\n"}),
+    testing::Values(Answered{"None", {}, "close 1: 0, then 9\n"},
+                    Answered{"EveryClose", {closing(1, 0, EDQUOT)}, "close 1: 122, then 122\n"},
+                    Answered{"TheFirstClose", {closing(1, 1, EDQUOT)}, "close 1: 122, then 0\n"},
+                    Answered{"TheSecondClose", {closing(1, 2, EDQUOT)}, "close 1: 0, then 122\n"},
+                    Answered{"AnotherDescriptor", {closing(2, 0, EDQUOT)}, "close 1: 0, then 9\n"},
+                    Answered{"ADescriptorAbove32Bits",
+                             {closing(1 + (std::uint64_t{1} << 32U), 0, EDQUOT)},
+                             "close 1: 0, then 9\n"},
+                    Answered{"AnotherCall",
+                             {{SYS_dup, 1, 0, 0, EDQUOT, std::nullopt, 0}},
+                             "close 1: 0, then 9\n"},
+                    Answered{"TheFirstThatFits",
+                             {closing(1, 0, EIO), closing(1, 0, EDQUOT)},
+                             "close 1: 5, then 5\n"},
+                    Answered{"EachCountingApart",
+                             {closing(1, 1, EIO), closing(1, 2, EDQUOT)},
+                             "close 1: 5, then 122\n"},
+                    Answered{"EveryCall",
+                             {{harness::kEveryCall, 1, 0, 0, EIO, std::nullopt, 0}},
+                             "close 1: 5, then 5\n"}),
     harness::rowName);
 
 // An answer of a part of a write: say-out and say-err finish a short write
@@ -174,59 +172,58 @@ TEST_P(EachPart, IsWrittenOnTheStreamTheWriteNames)
     EXPECT_EQ(result.*GetParam().writes, GetParam().arrive) << result;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Supervision, EachPart,
-    testing::Values(
-        Part{"OnStdout",
-             {"say-out", "abcdefgh"},
-             {writing(1, 1, 3)},
-             Sink::records,
-             harness::exitedWith(0),
-             &Result::outWrites,
-             {"abc", "defgh"}},
-        Part{"OnStderr",
-             {"say-err", "abcdefgh"},
-             {writing(2, 1, 3)},
-             Sink::records,
-             harness::exitedWith(0),
-             &Result::errWrites,
-             {"abc", "defgh"}},
-        Part{"OnStderrThatIsStdout",
-             {"say-err", "abcdefgh"},
-             {writing(2, 1, 3)},
-             Sink::asStdout,
-             harness::exitedWith(0),
-             &Result::outWrites,
-             {"abc", "defgh"}},
-        Part{"Nothing",
-             {"say-out", "abcdefgh"},
-             {writing(1, 1, 0)},
-             Sink::records,
-             harness::exitedWith(2),
-             &Result::outWrites,
-             {}},
-        Part{"TheSecondWrite",
-             {"say-out", "abc", "defgh"},
-             {writing(1, 2, 2)},
-             Sink::records,
-             harness::exitedWith(0),
-             &Result::outWrites,
-             {"abc", "de", "fgh"}},
-        Part{"NoMoreThanTheWriteHas",
-             {"say-out", "abc"},
-             {writing(1, 1, 10)},
-             Sink::records,
-             harness::exitedWith(0),
-             &Result::outWrites,
-             {"abc"}},
-        Part{"ThenAFailure",
-             {"say-out", "abcdefgh"},
-             {writing(1, 1, 3), {SYS_write, 1, 0, 2, EIO, std::nullopt, 0}},
-             Sink::records,
-             harness::exitedWith(2),
-             &Result::outWrites,
-             {"abc"}}),
-    harness::rowName);
+INSTANTIATE_TEST_SUITE_P(Supervision, EachPart,
+                         testing::Values(Part{"OnStdout",
+                                              {"say-out", "abcdefgh"},
+                                              {writing(1, 1, 3)},
+                                              Sink::records,
+                                              harness::exitedWith(0),
+                                              &Result::outWrites,
+                                              {"abc", "defgh"}},
+                                         Part{"OnStderr",
+                                              {"say-err", "abcdefgh"},
+                                              {writing(2, 1, 3)},
+                                              Sink::records,
+                                              harness::exitedWith(0),
+                                              &Result::errWrites,
+                                              {"abc", "defgh"}},
+                                         Part{"OnStderrThatIsStdout",
+                                              {"say-err", "abcdefgh"},
+                                              {writing(2, 1, 3)},
+                                              Sink::asStdout,
+                                              harness::exitedWith(0),
+                                              &Result::outWrites,
+                                              {"abc", "defgh"}},
+                                         Part{"Nothing",
+                                              {"say-out", "abcdefgh"},
+                                              {writing(1, 1, 0)},
+                                              Sink::records,
+                                              harness::exitedWith(2),
+                                              &Result::outWrites,
+                                              {}},
+                                         Part{"TheSecondWrite",
+                                              {"say-out", "abc", "defgh"},
+                                              {writing(1, 2, 2)},
+                                              Sink::records,
+                                              harness::exitedWith(0),
+                                              &Result::outWrites,
+                                              {"abc", "de", "fgh"}},
+                                         Part{"NoMoreThanTheWriteHas",
+                                              {"say-out", "abc"},
+                                              {writing(1, 1, 10)},
+                                              Sink::records,
+                                              harness::exitedWith(0),
+                                              &Result::outWrites,
+                                              {"abc"}},
+                                         Part{"ThenAFailure",
+                                              {"say-out", "abcdefgh"},
+                                              {writing(1, 1, 3),
+                                               {SYS_write, 1, 0, 2, EIO, std::nullopt, 0}},
+                                              Sink::records,
+                                              harness::exitedWith(2),
+                                              &Result::outWrites,
+                                              {"abc"}}),
+                         harness::rowName);
 
 // As the kernel does on a pipe whose reader has gone: the signal ends the
 // run where it is at its default, and the call fails where it is ignored.
@@ -241,8 +238,7 @@ TEST(Supervision, AnAnswersSignalIsRaisedBeforeTheCallFails)
     Child ignoring = standIn({"write-out", "abc"});
     ignoring.answers = {brokenPipe};
     ignoring.ignored = {SIGPIPE};
-    EXPECT_THAT(ignoring.run(),
-                AllOf(endedAs(harness::exitedWith(2)), harness::wroteOnStdout("")));
+    EXPECT_THAT(ignoring.run(), AllOf(endedAs(harness::exitedWith(2)), harness::wroteOnStdout("")));
 }
 
 TEST(Supervision, TheAttemptsAreTheBytesOfEachWriteOnEachStream)
@@ -283,12 +279,12 @@ TEST(Supervision, TheCallsAreTheProgramsAloneFromItsStartOn)
     EXPECT_THAT(result, endedAs(harness::exitedWith(0)));
     EXPECT_EQ(std::count_if(result.calls.begin(), result.calls.end(), opensTheLoadersCache), 1)
         << result;
-    EXPECT_TRUE(std::none_of(result.calls.begin(), result.calls.end(),
-                             [](const Call& call) { return call.number == SYS_getppid; }))
-        << result;
-    EXPECT_TRUE(std::any_of(result.calls.begin(), result.calls.end(),
-                            [](const Call& call) { return call.number == SYS_wait4; }))
-        << result;
+    EXPECT_TRUE(std::none_of(result.calls.begin(), result.calls.end(), [](const Call& call) {
+        return call.number == SYS_getppid;
+    })) << result;
+    EXPECT_TRUE(std::any_of(result.calls.begin(), result.calls.end(), [](const Call& call) {
+        return call.number == SYS_wait4;
+    })) << result;
 }
 
 TEST(Supervision, AReferenceIsRunOnceForEachSetOfConditions)
