@@ -105,6 +105,7 @@ const std::array<Fault, 8> kErrFaults = {{
 std::vector<std::size_t> levels()
 {
     std::vector<std::size_t> counts;
+    counts.reserve(kNames.size());
     for (const auto& factor : kNames) {
         counts.push_back(factor.second.size());
     }
@@ -322,7 +323,7 @@ const std::string kWaiting = "one, two\n";
 // What a run in the conditions of row needs of the host and the build.
 harness::Needs needsOf(const Levels& row)
 {
-    harness::Needs needs = cases::kOwnCalls;
+    harness::Needs needs = cases::ownCalls();
     needs.push_back(&harness::kSupervision);
     if (row[Memory] == 1) {
         needs.push_back(&cases::kBuiltProgram);
@@ -336,11 +337,31 @@ harness::Needs needsOf(const Levels& row)
     return needs;
 }
 
-// Runs the program in the conditions of row, which needsOf(row) are met
-// for, and checks every sentence.
-void checkEverySentence(const Levels& row)
+// The stdin of a run: a terminal, whose master the test keeps, a file with
+// a line waiting in it, or none.
+struct Stdin {
+    harness::Terminal tty;
+    harness::Fd file;
+};
+
+Stdin stdinOf(std::size_t kind)
 {
-    SCOPED_TRACE(nameOf(row));
+    Stdin in;
+    if (kind == InTerminal) {
+        in.tty = harness::openTerminal();
+    } else if (kind == InFile) {
+        in.file = harness::temporaryFile();
+        if (::pwrite(in.file.get(), kWaiting.data(), kWaiting.size(), 0) !=
+            static_cast<ssize_t>(kWaiting.size())) {
+            ADD_FAILURE() << "the line cannot be written on stdin's file";
+        }
+    }
+    return in;
+}
+
+// The run of row, with in as its stdin.
+harness::Child childOf(const Levels& row, const Stdin& in)
+{
     harness::Child child =
         cases::traced(row[Memory] == 1 ? cases::failingNew(1) : cases::wordlist());
     if (row[Pid1] == 1) {
@@ -348,68 +369,78 @@ void checkEverySentence(const Levels& row)
     }
     child.out = sinkOf(row[Out]);
     child.err = sinkOf(row[Err]);
-    harness::Terminal tty;
-    harness::Fd input;
-    if (row[In] == InTerminal) {
-        tty = harness::openTerminal();
-        child.in = tty.slave.get();
-    } else if (row[In] == InFile) {
-        input = harness::temporaryFile();
-        ASSERT_EQ(::pwrite(input.get(), kWaiting.data(), kWaiting.size(), 0),
-                  static_cast<ssize_t>(kWaiting.size()));
-        child.in = input.get();
-    } else {
-        child.in = -1;
-    }
+    child.in = row[In] == InTerminal ? in.tty.slave.get() : row[In] == InFile ? in.file.get() : -1;
     if (row[Signals] == Ignored) {
         child.ignored = kSignals;
     } else if (row[Signals] == Blocked) {
         child.blocked = kSignals;
     }
-    if (row[Limits] == 0) {
-        child.fileSize = RLIM_INFINITY;
-    } else {
+    child.fileSize = RLIM_INFINITY;
+    if (row[Limits] == 1) {
         child.fileSize = 4096;
         child.stack = 32 << 10;
         child.descriptors = 8;
         child.addressSpace = rlim_t{64} << 20;
     }
-    for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
-        const std::vector<Answer> more = answersFor(
-            fd, fd == STDOUT_FILENO ? kOutFaults.at(row[OutFault]) : kErrFaults.at(row[ErrFault]));
-        child.answers.insert(child.answers.end(), more.begin(), more.end());
-    }
+    child.answers = answersFor(STDOUT_FILENO, kOutFaults.at(row[OutFault]));
+    const std::vector<Answer> onStderr = answersFor(STDERR_FILENO, kErrFaults.at(row[ErrFault]));
+    child.answers.insert(child.answers.end(), onStderr.begin(), onStderr.end());
     child.directory = directory(0).path();
     child.env.push_back("TMPDIR=" + directory(1).path());
+    return child;
+}
 
+// What arrives on each sink of row: stdout's bytes, stderr's, and the
+// records of each, where it is a socket.
+struct Arrival {
+    std::string out;
+    std::string err;
+    std::vector<std::string> outRecords;
+    std::vector<std::string> errRecords;
+};
+
+Arrival arrivalOf(const Levels& row, const Expected& e)
+{
+    Arrival a;
+    std::vector<std::string> onStdout = e.outWritten;
+    if (row[Err] == AsStdout) {
+        onStdout.insert(onStdout.end(), e.errWritten.begin(), e.errWritten.end());
+    } else if (row[Err] != Closed) {
+        a.err = arriving(row[Err], joined(e.errWritten));
+    }
+    if (row[Out] != Closed) {
+        a.out = arriving(row[Out], joined(onStdout));
+    }
+    if (row[Out] == Socket) {
+        a.outRecords = onStdout;
+    }
+    if (row[Err] == Socket) {
+        a.errRecords = e.errWritten;
+    }
+    return a;
+}
+
+// Runs the program in the conditions of row, which needsOf(row) are met
+// for, and checks every sentence.
+void checkEverySentence(const Levels& row)
+{
+    SCOPED_TRACE(nameOf(row));
+    const Stdin in = stdinOf(row[In]);
+    harness::Child child = childOf(row, in);
     const Expected e = expect(row);
+    const Arrival a = arrivalOf(row, e);
     const std::string before = directories();
     const harness::Result result = child.run();
-    std::string out = row[Out] == Closed ? "" : arriving(row[Out], joined(e.outWritten));
-    std::string err;
-    if (row[Err] == AsStdout) {
-        out += row[Out] == Closed ? "" : arriving(row[Out], joined(e.errWritten));
-    } else if (row[Err] != Closed) {
-        err = arriving(row[Err], joined(e.errWritten));
-    }
-    std::vector<std::string> outRecords;
-    if (row[Out] == Socket) {
-        outRecords = e.outWritten;
-        if (row[Err] == AsStdout) {
-            outRecords.insert(outRecords.end(), e.errWritten.begin(), e.errWritten.end());
-        }
-    }
-    EXPECT_THAT(
-        result,
-        AllOf(harness::endedAs(e.ends), harness::wroteOnStdout(out), harness::wroteOnStderr(err),
-              harness::stdoutWrites(outRecords),
-              harness::stderrWrites(row[Err] == Socket ? e.errWritten : std::vector<std::string>{}),
-              harness::triedOnStdout(e.outAttempts), harness::triedOnStderr(e.errAttempts),
-              harness::leftTheStreamsAsTheyWere(), cases::asksOnlyForWhatItNeeds()));
+    EXPECT_THAT(result,
+                AllOf(harness::endedAs(e.ends), harness::wroteOnStdout(a.out),
+                      harness::wroteOnStderr(a.err), harness::stdoutWrites(a.outRecords),
+                      harness::stderrWrites(a.errRecords), harness::triedOnStdout(e.outAttempts),
+                      harness::triedOnStderr(e.errAttempts), harness::leftTheStreamsAsTheyWere(),
+                      cases::asksOnlyForWhatItNeeds()));
     if (row[In] == InFile) {
-        EXPECT_EQ(harness::unread(input.get()), kWaiting) << result;
+        EXPECT_EQ(harness::unread(in.file.get()), kWaiting) << result;
     } else if (row[In] == InTerminal) {
-        EXPECT_EQ(harness::unread(tty.master.get()), "") << result;
+        EXPECT_EQ(harness::unread(in.tty.master.get()), "") << result;
     }
     EXPECT_EQ(directories(), before) << result;
 }

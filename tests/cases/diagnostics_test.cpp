@@ -259,7 +259,7 @@ TEST(Diagnostics, AFullNonBlockingStderrIsTriedOnceAndNotWaitedFor)
     const std::size_t filled = harness::fill(pipe.writeEnd.get());
     harness::Child child = cases::traced(writeErrorRun());
     child.err = Sink::given(pipe.writeEnd.get());
-    HARNESS_REQUIRE(child, cases::kOwnCalls);
+    HARNESS_REQUIRE(child, cases::ownCalls());
     const harness::Result result = child.run();
     EXPECT_THAT(result, AllOf(endedAs(exitedWith(1)),
                               harness::triedOnStderr(ElementsAre(writeError(ENOSPC))),

@@ -60,7 +60,7 @@ class ARunOnEachPath : public testing::TestWithParam<cases::Path> {};
 // need; so would looking at the environment, by the file of it /proc keeps.
 TEST_P(ARunOnEachPath, MakesNoCallButThoseItNeedsAndTheReferenceMakes)
 {
-    HARNESS_REQUIRE(cases::kOwnCalls, GetParam().needs);
+    HARNESS_REQUIRE(cases::ownCalls(), GetParam().needs);
     harness::Child child = cases::traced(GetParam().run());
     HARNESS_REQUIRE(child);
     EXPECT_THAT(child.run(),
@@ -69,7 +69,7 @@ TEST_P(ARunOnEachPath, MakesNoCallButThoseItNeedsAndTheReferenceMakes)
 
 TEST_P(ARunOnEachPath, NamesOnlyTheFilesThatFilesNames)
 {
-    HARNESS_REQUIRE(cases::kOwnCalls, GetParam().needs);
+    HARNESS_REQUIRE(cases::ownCalls(), GetParam().needs);
     harness::Child child = cases::traced(GetParam().run());
     HARNESS_REQUIRE(child);
     const harness::Result result = child.run();

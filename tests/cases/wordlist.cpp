@@ -150,7 +150,10 @@ harness::Child traced(harness::Child child)
     return child;
 }
 
-const harness::Needs kOwnCalls = {&kNoLauncher, &harness::kNoAddressSanitizer};
+harness::Needs ownCalls()
+{
+    return {&kNoLauncher, &harness::kNoAddressSanitizer};
+}
 
 harness::Child failingNew(unsigned failAt)
 {

@@ -55,12 +55,12 @@ extern const harness::Prerequisite kTranslatingLocale;
 // it is (reference/reference.cpp).
 harness::Child wordlist();
 // child, traced (harness::Child::traced): its calls are shown, and can be
-// held to asksOnlyForWhatItNeeds(). Needs kOwnCalls.
+// held to asksOnlyForWhatItNeeds(). Needs ownCalls().
 harness::Child traced(harness::Child child);
 // The calls of a traced run are the program's own: no launcher runs it,
 // and no sanitizer's runtime is in it, which makes calls of its own, in
 // numbers that differ from run to run.
-extern const harness::Needs kOwnCalls;
+harness::Needs ownCalls();
 // The same run of the build with the failing allocator, with
 // WORDLIST_FAIL_NEW=failAt; needs kBuiltProgram.
 harness::Child failingNew(unsigned failAt);

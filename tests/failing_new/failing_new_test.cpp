@@ -31,13 +31,19 @@ struct Form {
     const char* saysWithoutHandler;
 };
 
-harness::Result allocate(const Form& row, const char* failAt, const char* handler)
+// The new-handler the child installs: none, one that ends it by _Exit(2), or
+// one that ends it by exit(3).
+enum class Handler { None, Exits, CallsExit };
+
+harness::Result allocate(const Form& row, const char* failAt, Handler handler)
 {
     harness::Child child;
     child.program = ALLOCATE_PATH;
     child.argv = {"allocate", row.form};
-    if (handler != nullptr) {
-        child.argv.emplace_back(handler);
+    if (handler == Handler::Exits) {
+        child.argv.emplace_back("handler");
+    } else if (handler == Handler::CallsExit) {
+        child.argv.emplace_back("exit-handler");
     }
     child.env = harness::sanitizerSettings();
     child.env.push_back(std::string("WORDLIST_FAIL_NEW=") + failAt);
@@ -48,7 +54,7 @@ class EachForm : public testing::TestWithParam<Form> {};
 
 TEST_P(EachForm, AllocatesWhileTheStoreLasts)
 {
-    EXPECT_THAT(allocate(GetParam(), "2", "handler"),
+    EXPECT_THAT(allocate(GetParam(), "2", Handler::Exits),
                 AllOf(endedAs(exitedWith(0)),
                       wroteOnStdout("allocated, errno " + std::to_string(ENOMEM) + "\n")));
 }
@@ -56,20 +62,20 @@ TEST_P(EachForm, AllocatesWhileTheStoreLasts)
 TEST_P(EachForm, CallsTheNewHandlerOnceTheStoreIsExhausted)
 {
     EXPECT_THAT(
-        allocate(GetParam(), "1", "handler"),
+        allocate(GetParam(), "1", Handler::Exits),
         AllOf(endedAs(exitedWith(3)), wroteOnStdout("handler\n"), harness::wroteOnStderr("")));
 }
 
 TEST_P(EachForm, SaysSoWhereTheProgramEndsByExitOnceTheStoreIsExhausted)
 {
-    EXPECT_THAT(allocate(GetParam(), "1", "exit-handler"),
+    EXPECT_THAT(allocate(GetParam(), "1", Handler::CallsExit),
                 AllOf(endedAs(exitedWith(3)), wroteOnStdout("handler\n"),
                       harness::wroteOnStderr("exit once the free store ran out\n")));
 }
 
 TEST_P(EachForm, WithoutANewHandlerFailsAsTheStandardOneDoes)
 {
-    EXPECT_THAT(allocate(GetParam(), "1", nullptr),
+    EXPECT_THAT(allocate(GetParam(), "1", Handler::None),
                 AllOf(endedAs(exitedWith(GetParam().statusWithoutHandler)),
                       wroteOnStdout(GetParam().saysWithoutHandler)));
 }

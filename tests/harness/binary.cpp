@@ -65,6 +65,7 @@ struct Image {
     }
 
     // The string at offset in the string table of section strings.
+    // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
     [[nodiscard]] std::string string(unsigned strings, std::uint64_t offset) const
     {
         const Elf64_Shdr table = section(strings);
@@ -163,44 +164,52 @@ bool hasInterpreter(const std::string& path)
                        [](const Elf64_Phdr& segment) { return segment.p_type == PT_INTERP; });
 }
 
+namespace {
+
+// The symbol at index of the table symbols, or a throw where there is none.
+Elf64_Sym symbolAt(const Image& image, const std::vector<Elf64_Sym>& symbols, std::uint64_t index)
+{
+    if (index >= symbols.size()) {
+        throw std::runtime_error(image.path + ": a relocation names no symbol");
+    }
+    return symbols[index];
+}
+
+// The names that the relocation table at i takes by copy relocations: a
+// program's own code reaches a library's data so, the symbol defined in the
+// program and the library's data copied there at start-up.
+void copied(const Image& image, unsigned i, std::vector<std::string>& names)
+{
+    const unsigned symbolsAt = image.section(i).sh_link;
+    if (image.section(symbolsAt).sh_type != SHT_DYNSYM) {
+        return;
+    }
+    const std::vector<Elf64_Sym> symbols = image.entries<Elf64_Sym>(symbolsAt);
+    for (const Elf64_Rela& relocation : image.entries<Elf64_Rela>(i)) {
+        if (ELF64_R_TYPE(relocation.r_info) == R_X86_64_COPY) {
+            const Elf64_Sym symbol = symbolAt(image, symbols, ELF64_R_SYM(relocation.r_info));
+            names.push_back(image.string(image.section(symbolsAt).sh_link, symbol.st_name));
+        }
+    }
+}
+
+} // namespace
+
 std::vector<std::string> importsOf(const std::string& path)
 {
     const Image image(path);
     std::vector<std::string> names;
     for (unsigned i = 0; i < image.sections(); ++i) {
         const Elf64_Shdr table = image.section(i);
-        if (table.sh_type != SHT_DYNSYM && table.sh_type != SHT_RELA) {
+        if (table.sh_type == SHT_RELA && table.sh_entsize != 0) {
+            copied(image, i, names);
+        }
+        if (table.sh_type != SHT_DYNSYM) {
             continue;
         }
-        // A relocation table names its symbol table; the symbol table, its
-        // strings.
-        const unsigned symbolsAt = table.sh_type == SHT_DYNSYM ? i : table.sh_link;
-        const Elf64_Shdr symbols = image.section(symbolsAt);
-        if (symbols.sh_type != SHT_DYNSYM || table.sh_entsize == 0) {
-            continue;
-        }
-        const std::vector<Elf64_Sym> entries = image.entries<Elf64_Sym>(symbolsAt);
-        const auto symbol = [&](std::uint64_t index) {
-            if (index >= entries.size()) {
-                throw std::runtime_error(path + ": a relocation names no symbol");
-            }
-            return entries[index];
-        };
-        if (table.sh_type == SHT_DYNSYM) {
-            for (const Elf64_Sym& entry : entries) {
-                if (entry.st_shndx == SHN_UNDEF && entry.st_name != 0) {
-                    names.push_back(image.string(symbols.sh_link, entry.st_name));
-                }
-            }
-            continue;
-        }
-        // A program's own code reaches a library's data by a copy
-        // relocation: the symbol is defined in the program, and the
-        // library's data copied there at start-up.
-        for (const Elf64_Rela& relocation : image.entries<Elf64_Rela>(i)) {
-            if (ELF64_R_TYPE(relocation.r_info) == R_X86_64_COPY) {
-                names.push_back(
-                    image.string(symbols.sh_link, symbol(ELF64_R_SYM(relocation.r_info)).st_name));
+        for (const Elf64_Sym& entry : image.entries<Elf64_Sym>(i)) {
+            if (entry.st_shndx == SHN_UNDEF && entry.st_name != 0) {
+                names.push_back(image.string(table.sh_link, entry.st_name));
             }
         }
     }
@@ -222,41 +231,57 @@ std::ostream& operator<<(std::ostream& os, const StartUp& startUp)
               << "\n  exported: " << words(startUp.exported);
 }
 
-StartUp startUpOf(const std::string& path)
+namespace {
+
+std::string interpreterOf(const Image& image)
 {
-    const Image image(path);
-    StartUp startUp;
     for (const Elf64_Phdr& segment : image.segments()) {
         if (segment.p_type == PT_INTERP) {
             const std::string text = image.bytes.substr(segment.p_offset, segment.p_filesz);
-            startUp.interpreter = text.substr(0, text.find('\0'));
+            return text.substr(0, text.find('\0'));
         }
     }
+    return "";
+}
+
+std::vector<std::string> librariesOf(const Image& image)
+{
+    std::vector<std::string> libraries;
+    const std::vector<std::pair<std::int64_t, const char*>> kinds = {{DT_NEEDED, ""},
+                                                                     {DT_RPATH, "RPATH "},
+                                                                     {DT_RUNPATH, "RUNPATH "},
+                                                                     {DT_AUDIT, "AUDIT "},
+                                                                     {DT_DEPAUDIT, "DEPAUDIT "}};
     for (unsigned i = 0; i < image.sections(); ++i) {
         if (image.section(i).sh_type != SHT_DYNAMIC) {
             continue;
         }
-        const std::vector<std::pair<std::int64_t, const char*>> kinds = {
-            {DT_NEEDED, ""},
-            {DT_RPATH, "RPATH "},
-            {DT_RUNPATH, "RUNPATH "},
-            {DT_AUDIT, "AUDIT "},
-            {DT_DEPAUDIT, "DEPAUDIT "}};
+        const std::vector<Elf64_Dyn> entries = image.entries<Elf64_Dyn>(i);
         for (const auto& [kind, prefix] : kinds) {
-            for (const Elf64_Dyn& entry : image.entries<Elf64_Dyn>(i)) {
+            for (const Elf64_Dyn& entry : entries) {
                 if (entry.d_tag == kind) {
-                    startUp.libraries.push_back(
-                        prefix + image.string(image.section(i).sh_link, entry.d_un.d_val));
+                    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-union-access): ELF's own type
+                    const std::uint64_t offset = entry.d_un.d_val;
+                    libraries.push_back(prefix + image.string(image.section(i).sh_link, offset));
                 }
             }
         }
     }
-    const std::map<std::uint64_t, std::string> functions = functionsOf(image);
-    startUp.symbols = symbolTable(image, SHT_SYMTAB).has_value();
-    const auto called = [&functions](std::uint64_t address, const char* otherwise) {
-        const auto found = functions.find(address);
-        return found != functions.end() ? found->second : std::string(otherwise);
-    };
+    return libraries;
+}
+
+// "array: name, size bytes", or "array: a function" where there is no name.
+std::string called(const std::map<std::uint64_t, std::string>& functions, std::uint64_t address,
+                   const char* otherwise)
+{
+    const auto found = functions.find(address);
+    return found != functions.end() ? found->second : std::string(otherwise);
+}
+
+std::vector<std::string> runsOf(const Image& image,
+                                const std::map<std::uint64_t, std::string>& functions)
+{
+    std::vector<std::string> runs;
     for (const char* array : {".preinit_array", ".init_array", ".ctors"}) {
         const std::optional<unsigned> at = image.named(array);
         if (!at) {
@@ -265,41 +290,70 @@ StartUp startUpOf(const std::string& path)
         for (const std::uint64_t address : image.entries<std::uint64_t>(*at)) {
             // .ctors begins and ends with -1 and 0.
             if (address != 0 && address != ~std::uint64_t{0}) {
-                startUp.runs.push_back(std::string(array + 1) + ": " +
-                                       called(address, "a function"));
+                runs.push_back(std::string(array + 1) + ": " +
+                               called(functions, address, "a function"));
             }
         }
     }
     if (const std::optional<unsigned> init = image.named(".init")) {
-        startUp.runs.push_back("init: " + std::to_string(image.section(*init).sh_size) + " bytes");
+        runs.push_back("init: " + std::to_string(image.section(*init).sh_size) + " bytes");
     }
+    return runs;
+}
+
+std::vector<std::string> resolversOf(const Image& image,
+                                     const std::map<std::uint64_t, std::string>& functions)
+{
+    std::vector<std::string> resolvers;
     for (unsigned i = 0; i < image.sections(); ++i) {
         if (image.section(i).sh_type != SHT_RELA) {
             continue;
         }
         for (const Elf64_Rela& relocation : image.entries<Elf64_Rela>(i)) {
             if (ELF64_R_TYPE(relocation.r_info) == R_X86_64_IRELATIVE) {
-                startUp.resolvers.push_back(
-                    called(static_cast<std::uint64_t>(relocation.r_addend), "a resolver"));
+                resolvers.push_back(called(
+                    functions, static_cast<std::uint64_t>(relocation.r_addend), "a resolver"));
             }
         }
     }
+    return resolvers;
+}
+
+std::vector<std::string> exportedOf(const Image& image)
+{
+    std::vector<std::string> exported;
     if (const auto dynamic = symbolTable(image, SHT_DYNSYM)) {
         for (const Elf64_Sym& symbol : dynamic->first) {
             if (symbol.st_shndx != SHN_UNDEF && symbol.st_name != 0) {
-                startUp.exported.push_back(image.string(dynamic->second, symbol.st_name));
+                exported.push_back(image.string(dynamic->second, symbol.st_name));
             }
         }
     }
-    std::sort(startUp.exported.begin(), startUp.exported.end());
+    std::sort(exported.begin(), exported.end());
+    return exported;
+}
+
+} // namespace
+
+StartUp startUpOf(const std::string& path)
+{
+    const Image image(path);
+    const std::map<std::uint64_t, std::string> functions = functionsOf(image);
+    StartUp startUp;
+    startUp.interpreter = interpreterOf(image);
+    startUp.libraries = librariesOf(image);
+    startUp.runs = runsOf(image, functions);
+    startUp.resolvers = resolversOf(image, functions);
+    startUp.exported = exportedOf(image);
+    startUp.symbols = symbolTable(image, SHT_SYMTAB).has_value();
     return startUp;
 }
 
 StartUp unnamed(StartUp startUp)
 {
     for (std::string& run : startUp.runs) {
-        if (const std::size_t colon = run.find(": "); run.rfind("init: ", 0) != 0) {
-            run = run.substr(0, colon) + ": a function";
+        if (run.rfind("init: ", 0) != 0) {
+            run = run.substr(0, run.find(": ")) + ": a function";
         }
     }
     for (std::string& resolver : startUp.resolvers) {
@@ -309,89 +363,117 @@ StartUp unnamed(StartUp startUp)
     return startUp;
 }
 
-Object objectOf(const std::string& path)
-{
-    const Image image(path);
-    Object object;
-    if (image.header.e_type != ET_REL) {
-        throw std::runtime_error(path + " is no object file");
-    }
-    const auto table = symbolTable(image, SHT_SYMTAB);
-    if (!table) {
-        object.noCode = path + " has no symbol table";
-        return object;
-    }
-    const std::vector<Elf64_Sym>& symbols = table->first;
-    const auto nameOf = [&](const Elf64_Sym& symbol) {
-        return ELF64_ST_TYPE(symbol.st_info) == STT_SECTION
-                   ? image.name(image.section(symbol.st_shndx))
-                   : image.string(table->second, symbol.st_name);
-    };
-    // The sections of COMDAT groups: a flags word, then the members.
-    std::set<unsigned> grouped;
-    for (unsigned i = 0; i < image.sections(); ++i) {
-        if (image.section(i).sh_type == SHT_GROUP) {
-            const std::vector<std::uint32_t> group = image.entries<std::uint32_t>(i);
-            if (!group.empty() && (group.front() & GRP_COMDAT) != 0) {
-                grouped.insert(group.begin() + 1, group.end());
+namespace {
+
+// An object file's symbols, relocations and code, read for what it brings
+// to a program.
+class ObjectFile {
+public:
+    explicit ObjectFile(const std::string& path) : image_(path)
+    {
+        if (image_.header.e_type != ET_REL) {
+            throw std::runtime_error(path + " is no object file");
+        }
+        if (const auto table = symbolTable(image_, SHT_SYMTAB)) {
+            symbols_ = table->first;
+            strings_ = table->second;
+        }
+        for (unsigned i = 0; i < image_.sections(); ++i) {
+            if (image_.section(i).sh_type == SHT_RELA) {
+                for (const Elf64_Rela& relocation : image_.entries<Elf64_Rela>(i)) {
+                    relocations_.emplace(image_.section(i).sh_info, relocation);
+                }
+            } else if (image_.section(i).sh_type == SHT_GROUP) {
+                addGroup(i);
             }
         }
     }
-    for (const Elf64_Sym& symbol : symbols) {
-        const unsigned bind = ELF64_ST_BIND(symbol.st_info);
-        const unsigned type = ELF64_ST_TYPE(symbol.st_info);
-        const std::string name = nameOf(symbol);
-        if (name == "__gnu_lto_slim") {
-            object.noCode =
-                path + " holds the compiler's intermediate code (-flto), not machine code";
+
+    [[nodiscard]] bool hasSymbols() const { return !symbols_.empty(); }
+
+    // A section's own name, or a symbol's.
+    [[nodiscard]] std::string nameOf(const Elf64_Sym& symbol) const
+    {
+        return ELF64_ST_TYPE(symbol.st_info) == STT_SECTION
+                   ? image_.name(image_.section(symbol.st_shndx))
+                   : image_.string(strings_, symbol.st_name);
+    }
+
+    // Its symbols, into what object holds.
+    void readSymbols(Object& object) const
+    {
+        for (const Elf64_Sym& symbol : symbols_) {
+            const unsigned type = ELF64_ST_TYPE(symbol.st_info);
+            const std::string name = nameOf(symbol);
+            if (name == "__gnu_lto_slim") {
+                object.noCode = image_.path +
+                                " holds the compiler's intermediate code (-flto), not machine code";
+            }
+            if (symbol.st_name == 0 || type == STT_SECTION || type == STT_FILE) {
+                continue;
+            }
+            if (symbol.st_shndx == SHN_UNDEF) {
+                object.undefined.push_back(name);
+                continue;
+            }
+            if (type == STT_GNU_IFUNC) {
+                object.resolvers.push_back(name);
+            }
+            if (ELF64_ST_BIND(symbol.st_info) != STB_LOCAL &&
+                grouped_.count(symbol.st_shndx) == 0) {
+                object.globals.push_back(name);
+            }
         }
-        if (symbol.st_name == 0 || type == STT_SECTION || type == STT_FILE) {
-            continue;
+        std::sort(object.undefined.begin(), object.undefined.end());
+        std::sort(object.globals.begin(), object.globals.end());
+    }
+
+    // Each section that runs before main, what it is, and what it runs.
+    [[nodiscard]] std::vector<std::string> startUp() const
+    {
+        std::vector<std::string> sections;
+        for (unsigned i = 0; i < image_.sections(); ++i) {
+            const std::string name = image_.name(image_.section(i));
+            if (name == ".init" || name.rfind(".preinit_array", 0) == 0 ||
+                name.rfind(".init_array", 0) == 0 || name.rfind(".ctors", 0) == 0) {
+                sections.push_back(name.substr(1) + ": " +
+                                   std::to_string(image_.section(i).sh_size) + " bytes" +
+                                   reached(i));
+            }
         }
-        if (symbol.st_shndx == SHN_UNDEF) {
-            object.undefined.push_back(name);
-            continue;
-        }
-        if (type == STT_GNU_IFUNC) {
-            object.resolvers.push_back(name);
-        }
-        if (bind != STB_LOCAL && grouped.count(symbol.st_shndx) == 0) {
-            object.globals.push_back(name);
+        std::sort(sections.begin(), sections.end());
+        return sections;
+    }
+
+private:
+    void addGroup(unsigned i)
+    {
+        // A flags word, then the members.
+        const std::vector<std::uint32_t> group = image_.entries<std::uint32_t>(i);
+        if (!group.empty() && (group.front() & GRP_COMDAT) != 0) {
+            grouped_.insert(group.begin() + 1, group.end());
         }
     }
-    std::sort(object.undefined.begin(), object.undefined.end());
-    std::sort(object.globals.begin(), object.globals.end());
 
     // The function that starts at offset of section, if there is one.
-    const auto functionAt = [&symbols](unsigned section,
-                                       std::uint64_t offset) -> std::optional<Elf64_Sym> {
-        for (const Elf64_Sym& symbol : symbols) {
+    [[nodiscard]] std::optional<Elf64_Sym> functionAt(unsigned section, std::uint64_t offset) const
+    {
+        for (const Elf64_Sym& symbol : symbols_) {
             if (ELF64_ST_TYPE(symbol.st_info) == STT_FUNC && symbol.st_shndx == section &&
                 symbol.st_value == offset) {
                 return symbol;
             }
         }
         return std::nullopt;
-    };
-    // The relocations of each section, by the section they apply to.
-    std::multimap<unsigned, Elf64_Rela> relocations;
-    for (unsigned i = 0; i < image.sections(); ++i) {
-        if (image.section(i).sh_type == SHT_RELA) {
-            for (const Elf64_Rela& relocation : image.entries<Elf64_Rela>(i)) {
-                relocations.emplace(image.section(i).sh_info, relocation);
-            }
-        }
     }
-    // Where a relocation points: its symbol, or for a section's symbol, the
-    // function at the addend.
-    const auto target = [&](const Elf64_Rela& relocation) -> std::pair<Elf64_Sym, bool> {
-        const std::uint64_t index = ELF64_R_SYM(relocation.r_info);
-        if (index >= symbols.size()) {
-            throw std::runtime_error(path + ": a relocation names no symbol");
-        }
-        const Elf64_Sym symbol = symbols[index];
+
+    // Where a relocation points, and whether that is a local function: for
+    // a section's symbol, the function at the addend, or 4 bytes on, as a
+    // call's addend is the offset less the 4 bytes of its field.
+    [[nodiscard]] std::pair<Elf64_Sym, bool> target(const Elf64_Rela& relocation) const
+    {
+        const Elf64_Sym symbol = symbolAt(image_, symbols_, ELF64_R_SYM(relocation.r_info));
         if (ELF64_ST_TYPE(symbol.st_info) == STT_SECTION) {
-            // A call's addend is the offset less the 4 bytes of the field.
             for (const std::int64_t skew : {std::int64_t{0}, std::int64_t{4}}) {
                 if (const auto function = functionAt(
                         symbol.st_shndx, static_cast<std::uint64_t>(relocation.r_addend + skew))) {
@@ -401,20 +483,40 @@ Object objectOf(const std::string& path)
         }
         return {symbol, ELF64_ST_TYPE(symbol.st_info) == STT_FUNC &&
                             ELF64_ST_BIND(symbol.st_info) == STB_LOCAL};
-    };
-    // Each function the start-up sections name, and each local function
-    // those call in turn: their sizes, and the other symbols they name.
-    for (unsigned i = 0; i < image.sections(); ++i) {
-        const std::string name = image.name(image.section(i));
-        const bool runs = name == ".init" || name.rfind(".preinit_array", 0) == 0 ||
-                          name.rfind(".init_array", 0) == 0 || name.rfind(".ctors", 0) == 0;
-        if (!runs) {
-            continue;
+    }
+
+    // The functions of the same section that function calls or jumps to,
+    // which needs no relocation: E8 or E9, and the offset it reaches.
+    [[nodiscard]] std::vector<Elf64_Sym> callsWithin(const Elf64_Sym& function) const
+    {
+        std::vector<Elf64_Sym> callees;
+        const Elf64_Shdr code = image_.section(function.st_shndx);
+        const std::uint64_t end = function.st_value + function.st_size;
+        for (std::uint64_t at = function.st_value; code.sh_type != SHT_NOBITS && at + 5 <= end;
+             ++at) {
+            const auto opcode = image_.at<std::uint8_t>(code.sh_offset + at);
+            const auto offset = image_.at<std::int32_t>(code.sh_offset + at + 1);
+            const auto landing =
+                static_cast<std::uint64_t>(static_cast<std::int64_t>(at + 5) + offset);
+            if (opcode != 0xe8 && opcode != 0xe9) {
+                continue;
+            }
+            if (const auto callee = functionAt(function.st_shndx, landing);
+                callee && landing != function.st_value) {
+                callees.push_back(*callee);
+            }
         }
-        std::string said =
-            name.substr(1) + ": " + std::to_string(image.section(i).sh_size) + " bytes";
+        return callees;
+    }
+
+    // What the relocations of section i reach: the size of each local
+    // function, and of each local function those call in turn, and the other
+    // symbols all of them name.
+    [[nodiscard]] std::string reached(unsigned i) const
+    {
+        std::string said;
         std::vector<Elf64_Sym> pending;
-        const auto range = relocations.equal_range(i);
+        const auto range = relocations_.equal_range(i);
         for (auto it = range.first; it != range.second; ++it) {
             const auto [symbol, local] = target(it->second);
             if (local) {
@@ -423,53 +525,65 @@ Object objectOf(const std::string& path)
                 said += ", naming " + nameOf(symbol);
             }
         }
-        std::set<std::pair<unsigned, std::uint64_t>> reached;
+        std::set<std::pair<unsigned, std::uint64_t>> seen;
         std::vector<std::string> named;
         while (!pending.empty()) {
             const Elf64_Sym function = pending.back();
             pending.pop_back();
-            if (!reached.emplace(function.st_shndx, function.st_value).second) {
+            if (!seen.emplace(function.st_shndx, function.st_value).second) {
                 continue;
             }
             said += ", a function of " + std::to_string(function.st_size) + " bytes";
-            // A call or jump within a section needs no relocation: its
-            // opcode, E8 or E9, and the offset of the function it reaches.
-            const Elf64_Shdr code = image.section(function.st_shndx);
-            for (std::uint64_t at = function.st_value;
-                 code.sh_type != SHT_NOBITS && at + 5 <= function.st_value + function.st_size;
-                 ++at) {
-                const auto opcode = image.at<std::uint8_t>(code.sh_offset + at);
-                const auto offset = image.at<std::int32_t>(code.sh_offset + at + 1);
-                const auto landing =
-                    static_cast<std::uint64_t>(static_cast<std::int64_t>(at + 5) + offset);
-                if (opcode == 0xe8 || opcode == 0xe9) {
-                    if (const auto callee = functionAt(function.st_shndx, landing);
-                        callee && landing != function.st_value) {
-                        pending.push_back(*callee);
-                    }
-                }
-            }
-            const auto body = relocations.equal_range(function.st_shndx);
-            for (auto it = body.first; it != body.second; ++it) {
-                const std::uint64_t offset = it->second.r_offset;
-                if (offset < function.st_value || offset >= function.st_value + function.st_size) {
-                    continue;
-                }
-                const auto [symbol, local] = target(it->second);
-                if (local) {
-                    pending.push_back(symbol);
-                } else if (ELF64_ST_TYPE(symbol.st_info) != STT_SECTION) {
-                    named.push_back(nameOf(symbol));
-                }
-            }
+            const std::vector<Elf64_Sym> within = callsWithin(function);
+            pending.insert(pending.end(), within.begin(), within.end());
+            namedBy(function, pending, named);
         }
         std::sort(named.begin(), named.end());
         for (const std::string& other : named) {
             said += ", which names " + other;
         }
-        object.startUp.push_back(said);
+        return said;
     }
-    std::sort(object.startUp.begin(), object.startUp.end());
+
+    // The relocations within function: the local functions they reach go in
+    // pending, the names of the other symbols but sections in named.
+    void namedBy(const Elf64_Sym& function, std::vector<Elf64_Sym>& pending,
+                 std::vector<std::string>& named) const
+    {
+        const auto body = relocations_.equal_range(function.st_shndx);
+        for (auto it = body.first; it != body.second; ++it) {
+            const std::uint64_t offset = it->second.r_offset;
+            if (offset < function.st_value || offset >= function.st_value + function.st_size) {
+                continue;
+            }
+            const auto [symbol, local] = target(it->second);
+            if (local) {
+                pending.push_back(symbol);
+            } else if (ELF64_ST_TYPE(symbol.st_info) != STT_SECTION) {
+                named.push_back(nameOf(symbol));
+            }
+        }
+    }
+
+    Image image_;
+    std::vector<Elf64_Sym> symbols_;
+    unsigned strings_ = 0;
+    std::multimap<unsigned, Elf64_Rela> relocations_;
+    std::set<unsigned> grouped_;
+};
+
+} // namespace
+
+Object objectOf(const std::string& path)
+{
+    const ObjectFile file(path);
+    Object object;
+    if (!file.hasSymbols()) {
+        object.noCode = path + " has no symbol table";
+        return object;
+    }
+    file.readSymbols(object);
+    object.startUp = file.startUp();
     return object;
 }
 

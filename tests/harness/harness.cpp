@@ -151,48 +151,21 @@ std::vector<Call> callsOf(const std::vector<Call>& all, const std::string& path)
     return program;
 }
 
-// The calls of child.reference's run, as Child::reference says, made once
-// for each set of what they may depend on.
-std::vector<Call> referenceCalls(const Child& child)
+// The program's calls in result, and the bytes of its writes on stdout and
+// stderr.
+void traceInto(Result& result, std::vector<Call> calls)
 {
-    std::ostringstream key;
-    key << child.reference << '\0' << child.directory << '\0' << child.fileSize << '\0'
-        << child.addressSpace.value_or(0) << '\0' << child.stack.value_or(0) << '\0'
-        << child.descriptors.value_or(0) << '\0';
-    for (const std::vector<std::string>* words : {&child.argv, &child.env, &child.launcher}) {
-        for (const std::string& word : *words) {
-            key << word << '\0';
+    result.calls = std::move(calls);
+    for (const Call& call : result.calls) {
+        if (!call.native || call.number != SYS_write) {
+            continue;
         }
-        key << '\1';
-    }
-    for (const std::vector<int>* signals : {&child.blocked, &child.ignored}) {
-        for (const int signal : *signals) {
-            key << signal << ' ';
+        if (call.args[0] == STDOUT_FILENO) {
+            result.outAttempts.push_back(call.text);
+        } else if (call.args[0] == STDERR_FILENO) {
+            result.errAttempts.push_back(call.text);
         }
-        key << '\1';
     }
-    static std::map<std::string, std::vector<Call>> made;
-    if (const auto found = made.find(key.str()); found != made.end()) {
-        return found->second;
-    }
-    Child reference;
-    reference.program = child.reference;
-    reference.argv = child.argv;
-    reference.env = child.env;
-    reference.launcher = child.launcher;
-    reference.log = child.log;
-    reference.out = Sink::file();
-    reference.err = Sink::file();
-    reference.directory = child.directory;
-    reference.blocked = child.blocked;
-    reference.ignored = child.ignored;
-    reference.fileSize = child.fileSize;
-    reference.addressSpace = child.addressSpace;
-    reference.stack = child.stack;
-    reference.descriptors = child.descriptors;
-    reference.traced = true;
-    reference.deadline = child.deadline;
-    return made.emplace(key.str(), reference.run().calls).first->second;
 }
 
 } // namespace
@@ -344,6 +317,17 @@ struct Run {
     std::string changed;
 
     static Result of(const Child& child);
+    // What the supervisor of a supervised run is to do: the child's answers,
+    // and copies of its stdout and stderr for those that write.
+    static supervision::Plan planOf(const Child& child, const Sink::State& out,
+                                    const Sink::State& err)
+    {
+        supervision::Plan plan{child.answers, {}};
+        plan.streams[1] = Fd(aboveTheStreams(descriptor(out)));
+        plan.streams[2] = Fd(aboveTheStreams(descriptor(err.kind == Kind::AsStdout ? out : err)));
+        return plan;
+    }
+    static std::vector<Call> referenceCalls(const Child& child);
 
     static Sink::State& state(const Sink& sink) { return *sink.state_; }
 
@@ -388,7 +372,55 @@ struct Run {
 // NOLINTNEXTLINE(readability-make-member-function-const): a run uses up its sinks
 Result Child::run()
 {
-    return Run::of(*this);
+    Result result = Run::of(*this);
+    if (traced && !reference.empty()) {
+        result.referenceCalls = Run::referenceCalls(*this);
+    }
+    return result;
+}
+
+// The calls of child.reference's run, as Child::reference says, made once
+// for each set of what they may depend on.
+std::vector<Call> Run::referenceCalls(const Child& child)
+{
+    std::ostringstream key;
+    key << child.reference << '\0' << child.directory << '\0' << child.fileSize << '\0'
+        << child.addressSpace.value_or(0) << '\0' << child.stack.value_or(0) << '\0'
+        << child.descriptors.value_or(0) << '\0';
+    for (const std::vector<std::string>* words : {&child.argv, &child.env, &child.launcher}) {
+        for (const std::string& word : *words) {
+            key << word << '\0';
+        }
+        key << '\1';
+    }
+    for (const std::vector<int>* signals : {&child.blocked, &child.ignored}) {
+        for (const int signal : *signals) {
+            key << signal << ' ';
+        }
+        key << '\1';
+    }
+    static std::map<std::string, std::vector<Call>> made;
+    if (const auto found = made.find(key.str()); found != made.end()) {
+        return found->second;
+    }
+    Child reference;
+    reference.program = child.reference;
+    reference.argv = child.argv;
+    reference.env = child.env;
+    reference.launcher = child.launcher;
+    reference.log = child.log;
+    reference.out = Sink::file();
+    reference.err = Sink::file();
+    reference.directory = child.directory;
+    reference.blocked = child.blocked;
+    reference.ignored = child.ignored;
+    reference.fileSize = child.fileSize;
+    reference.addressSpace = child.addressSpace;
+    reference.stack = child.stack;
+    reference.descriptors = child.descriptors;
+    reference.traced = true;
+    reference.deadline = child.deadline;
+    return made.emplace(key.str(), Run::of(reference).calls).first->second;
 }
 
 Result Run::of(const Child& child)
@@ -402,8 +434,9 @@ Result Run::of(const Child& child)
             fail(ENOSYS, "a run with a sink that cannot be made here");
         }
     }
-    if (const Unmet missing = unmetOf(child)) {
-        fail(ENOSYS, "a run that " + missing.reason + ", which the case does not require");
+    if (const Prerequisite* missing = firstUnmet(child.needs())) {
+        fail(ENOSYS, std::string("a run that needs ") + missing->name() + ": " + missing->unmet() +
+                         ", which the case does not require");
     }
     Sink::State& outState = Run::state(out);
     Sink::State& errState = Run::state(err);
@@ -420,11 +453,7 @@ Result Run::of(const Child& child)
     }
     std::optional<supervision::Supervisor> supervised;
     if (child.traced || !child.answers.empty()) {
-        supervision::Plan plan{child.answers, {}};
-        plan.streams[1] = Fd(aboveTheStreams(Run::descriptor(outState)));
-        plan.streams[2] = Fd(aboveTheStreams(
-            Run::descriptor(errState.kind == Sink::State::Kind::AsStdout ? outState : errState)));
-        supervised.emplace(std::move(plan));
+        supervised.emplace(planOf(child, outState, errState));
     } else {
         supervised.emplace();
     }
@@ -476,17 +505,8 @@ Result Run::of(const Child& child)
     result.changed = run.changed;
     result.log = logged;
     if (child.traced) {
-        result.calls = callsOf(supervisor.calls(), launcher.empty() ? started.path : child.program);
-        for (const Call& call : result.calls) {
-            if (call.native && call.number == SYS_write && call.args[0] == STDOUT_FILENO) {
-                result.outAttempts.push_back(call.text);
-            } else if (call.native && call.number == SYS_write && call.args[0] == STDERR_FILENO) {
-                result.errAttempts.push_back(call.text);
-            }
-        }
-        if (!child.reference.empty()) {
-            result.referenceCalls = referenceCalls(child);
-        }
+        traceInto(result,
+                  callsOf(supervisor.calls(), launcher.empty() ? started.path : child.program));
     }
     return result;
 }

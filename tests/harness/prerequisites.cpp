@@ -116,14 +116,18 @@ const Prerequisite kNoAddressSanitizer{"no-address-sanitizer", addressSanitized}
 const std::vector<std::string> kPidNamespaceLauncher = {"unshare", "--user", "--pid", "--fork",
                                                         "--kill-child"};
 
+const Prerequisite* firstUnmet(const Needs& needs)
+{
+    const auto found = std::find_if(needs.begin(), needs.end(), [](const Prerequisite* each) {
+        return !each->unmet().empty();
+    });
+    return found == needs.end() ? nullptr : *found;
+}
+
 Unmet unmet(const Needs& needs)
 {
-    for (const Prerequisite* prerequisite : needs) {
-        if (const std::string& why = prerequisite->unmet(); !why.empty()) {
-            return askTheRule(prerequisite->name(), why);
-        }
-    }
-    return {};
+    const Prerequisite* missing = firstUnmet(needs);
+    return missing == nullptr ? Unmet{} : askTheRule(missing->name(), missing->unmet());
 }
 
 std::string skipping(const Unmet& unmet, const char* file, int line)

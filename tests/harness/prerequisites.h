@@ -71,6 +71,8 @@ struct Unmet {
     explicit operator bool() const { return !reason.empty(); }
 };
 
+// The first of needs that is unmet, or nullptr; the skip rule is not asked.
+const Prerequisite* firstUnmet(const Needs& needs);
 Unmet unmet(const Needs& needs);
 
 // The reason a case skips for, where unmet: and where that is not expected, a

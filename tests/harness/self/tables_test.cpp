@@ -28,20 +28,26 @@ bool canOccur(const Levels& row)
     return !(is(0, 0) && set(5) && !is(5, 0)) && !(is(1, 1) && is(2, 2));
 }
 
-TEST(Tables, EveryPairThatCanOccurIsInARowAndNoRowCannotOccur)
+// The pairs of levels of two factors, as {factor, level, factor, level}.
+using Pairs = std::set<std::vector<std::size_t>>;
+
+Pairs pairsOf(const std::vector<Levels>& rows)
 {
-    const std::vector<Levels> rows = harness::pairwise(kLevels, canOccur);
-    std::set<std::vector<std::size_t>> held;
+    Pairs held;
     for (const Levels& row : rows) {
-        ASSERT_TRUE(canOccur(row));
-        ASSERT_EQ(row.size(), kLevels.size());
         for (std::size_t i = 0; i < row.size(); ++i) {
-            ASSERT_LT(row[i], kLevels[i]);
             for (std::size_t j = i + 1; j < row.size(); ++j) {
                 held.insert({i, row[i], j, row[j]});
             }
         }
     }
+    return held;
+}
+
+// Every pair that can occur.
+Pairs pairsThatCanOccur()
+{
+    Pairs all;
     for (std::size_t i = 0; i < kLevels.size(); ++i) {
         for (std::size_t j = i + 1; j < kLevels.size(); ++j) {
             for (std::size_t a = 0; a < kLevels[i]; ++a) {
@@ -49,12 +55,28 @@ TEST(Tables, EveryPairThatCanOccurIsInARowAndNoRowCannotOccur)
                     Levels pair(kLevels.size(), kUnset);
                     pair[i] = a;
                     pair[j] = b;
-                    EXPECT_EQ(held.count({i, a, j, b}), canOccur(pair) ? 1U : 0U)
-                        << "factors " << i << " and " << j << ", levels " << a << " and " << b;
+                    if (canOccur(pair)) {
+                        all.insert({i, a, j, b});
+                    }
                 }
             }
         }
     }
+    return all;
+}
+
+TEST(Tables, EveryPairThatCanOccurIsInARowAndNoRowCannotOccur)
+{
+    const std::vector<Levels> rows = harness::pairwise(kLevels, canOccur);
+    const auto fits = [](const Levels& row) {
+        bool within = row.size() == kLevels.size();
+        for (std::size_t i = 0; within && i < row.size(); ++i) {
+            within = row[i] < kLevels[i];
+        }
+        return within && canOccur(row);
+    };
+    EXPECT_THAT(rows, testing::Each(testing::Truly(fits)));
+    EXPECT_EQ(pairsOf(rows), pairsThatCanOccur());
     EXPECT_EQ(harness::pairwise(kLevels, canOccur), rows);
 }
 
