@@ -135,11 +135,19 @@ INSTANTIATE_TEST_SUITE_P(
                              "close 1: 5, then 5\n"},
                     Answered{"EachCountingApart",
                              {closing(1, 1, EIO), closing(1, 2, EDQUOT)},
-                             "close 1: 5, then 122\n"},
-                    Answered{"EveryCall",
-                             {{harness::kEveryCall, 1, 0, 0, EIO, std::nullopt, 0}},
-                             "close 1: 5, then 5\n"}),
+                             "close 1: 5, then 122\n"}),
     harness::rowName);
+
+// Of any number: the stand-in's closes of a descriptor that no other call
+// names.
+TEST(Supervision, AnAnswerToEveryCallIsGivenWhateverItsNumber)
+{
+    Child child = standIn({"close", "77"});
+    child.answers = {{harness::kEveryCall, 77, 0, 0, EIO, std::nullopt, 0}};
+    HARNESS_REQUIRE(child);
+    EXPECT_THAT(child.run(), AllOf(endedAs(harness::exitedWith(0)),
+                                   harness::wroteOnStderr("close 77: 5, then 5\n")));
+}
 
 // An answer of a part of a write: say-out and say-err finish a short write
 // with a write of the rest, and exit 2 where a write writes nothing or fails.
