@@ -58,12 +58,9 @@ std::vector<std::string> unlisted(const std::vector<std::string>& names)
     return others;
 }
 
-// The object file main.cpp was compiled to here, with machine code in it.
+// The object file main.cpp was compiled to here has machine code in it.
 std::string noObjectWithCode()
 {
-    if (const std::string& built = cases::kBuiltProgram.unmet(); !built.empty()) {
-        return built;
-    }
     return harness::objectOf(WORDLIST_OBJECT_PATH).noCode;
 }
 
@@ -81,7 +78,7 @@ TEST(ByConstruction, TheProgramImportsOnlyWhatItNeeds)
 
 TEST(ByConstruction, TheProgramsObjectTakesOnlyWhatItNeeds)
 {
-    HARNESS_REQUIRE(kObjectCode);
+    HARNESS_REQUIRE(cases::kBuiltProgram, kObjectCode);
     EXPECT_THAT(unlisted(harness::objectOf(WORDLIST_OBJECT_PATH).undefined), IsEmpty())
         << "taken from elsewhere by " << WORDLIST_OBJECT_PATH;
 }
@@ -92,7 +89,7 @@ TEST(ByConstruction, TheProgramsObjectTakesOnlyWhatItNeeds)
 // the linker keeps.
 TEST(ByConstruction, TheProgramsObjectDefinesMainAndNoOtherFunctionOfItsOwn)
 {
-    HARNESS_REQUIRE(kObjectCode);
+    HARNESS_REQUIRE(cases::kBuiltProgram, kObjectCode);
     const harness::Object object = harness::objectOf(WORDLIST_OBJECT_PATH);
     EXPECT_THAT(object.globals, testing::ElementsAre("main"));
     EXPECT_THAT(object.resolvers, IsEmpty());
@@ -100,7 +97,7 @@ TEST(ByConstruction, TheProgramsObjectDefinesMainAndNoOtherFunctionOfItsOwn)
 
 TEST(ByConstruction, TheProgramsObjectRunsNoMoreBeforeMainThanTheReferences)
 {
-    HARNESS_REQUIRE(kObjectCode);
+    HARNESS_REQUIRE(cases::kBuiltProgram, kObjectCode);
     EXPECT_EQ(harness::objectOf(WORDLIST_OBJECT_PATH).startUp,
               harness::objectOf(WORDLIST_REFERENCE_OBJECT_PATH).startUp);
 }

@@ -70,8 +70,8 @@ std::string notBuiltHere()
     if (programUnderTest() == WORDLIST_BUILT_PATH) {
         return "";
     }
-    return "the failing allocator is linked with main.cpp as built here, which is not the "
-           "program under test, WORDLIST_TEST_BINARY=" +
+    return "main.cpp as built here, which the failing allocator and the object's checks take, "
+           "is not the program under test, WORDLIST_TEST_BINARY=" +
            programUnderTest();
 }
 

@@ -34,8 +34,8 @@ std::string writeError(int error);
 // here.
 const std::string& programUnderTest();
 
-// The program under test is main.cpp as built here, which the build with the
-// failing allocator stands in for.
+// The program under test is main.cpp as built here, as the build with the
+// failing allocator and the checks of main.cpp's object take it to be.
 extern const harness::Prerequisite kBuiltProgram;
 // The program under test is linked dynamically: it has imports, and
 // main_guard can be loaded into it.
