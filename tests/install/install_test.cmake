@@ -5,8 +5,15 @@
 # wordlist writes the line's bytes but one, passes the one that writes them
 # exactly and fails each of the others: no line feed, a space after it, a
 # carriage return before it, a second line feed, and a byte on stderr.
-# WORK is a directory of this check's own; LINE, the file of the line.
-file(REMOVE_RECURSE "${WORK}")
+# WORK is a directory of this check's own, in which each run has its own, so
+# that runs at the same time leave each other alone; LINE, the file of the
+# line.
+file(MAKE_DIRECTORY "${WORK}")
+execute_process(COMMAND mktemp -d "${WORK}/run-XXXXXX" OUTPUT_VARIABLE WORK
+                OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "mktemp -d failed: ${status}")
+endif()
 file(READ "${LINE}" line)
 string(REPLACE "\n" "" words "${line}")
 get_filename_component(source "${CMAKE_CURRENT_LIST_DIR}/../.." ABSOLUTE)
@@ -42,6 +49,7 @@ endfunction()
 function(wrong name body)
   fake(${name} "${body}")
   if(status EQUAL 0 OR NOT said MATCHES "installed wordlist: status")
+    file(REMOVE_RECURSE "${WORK}")
     message(FATAL_ERROR "the install test passes a wordlist that writes the line otherwise "
                         "(${name}): ${status}: ${said}")
   endif()
@@ -50,6 +58,7 @@ endfunction()
 
 fake(Exact "printf '${words}\\n'")
 if(NOT status EQUAL 0)
+  file(REMOVE_RECURSE "${WORK}")
   message(FATAL_ERROR "the install test fails a wordlist that writes the line: ${said}")
 endif()
 wrong(NoLineFeed "printf '${words}'")
