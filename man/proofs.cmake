@@ -20,7 +20,8 @@ set(config "")
 if(NOT CONFIG STREQUAL "")
   set(config -C "${CONFIG}")
 endif()
-execute_process(COMMAND "${CTEST}" --test-dir "${BUILD}" ${config} -N
+# In the build directory: CMake 3.18's ctest has no --test-dir.
+execute_process(COMMAND "${CTEST}" ${config} -N WORKING_DIRECTORY "${BUILD}"
                 OUTPUT_VARIABLE listed RESULT_VARIABLE status TIMEOUT 300)
 string(REGEX MATCHALL "Test +#[0-9]+: [^\n]+" tests "${listed}")
 list(TRANSFORM tests REPLACE "^Test +#[0-9]+: " "")

@@ -254,6 +254,10 @@ testing::Matcher<const harness::Result&> printsTheLine(std::string_view arrives)
 
 namespace {
 
+// TCGETS2, which the isatty of glibc 2.43, Debian unstable's, asks for, and
+// whose header cannot be included beside <termios.h>.
+constexpr std::uint64_t kTcgets2 = 0x802c542a;
+
 // Which calls the design needs, as a run goes: stdout's close is needed once
 // the line has been written, and once, and after it no call on stdout is.
 // Before the line, the descriptor of a closed stdout may be another file's,
@@ -280,7 +284,7 @@ public:
         case SYS_newfstatat:
             return onStdout && call.text.empty() && a[3] == AT_EMPTY_PATH;
         case SYS_ioctl:
-            return onStdout && a[1] == TCGETS;
+            return onStdout && (a[1] == TCGETS || a[1] == kTcgets2);
         case SYS_brk:
         case SYS_munmap:
         case SYS_exit_group:
@@ -333,9 +337,9 @@ std::vector<std::string> unneededCalls(const harness::Result& result)
 
 testing::Matcher<const harness::Result&> asksOnlyForWhatItNeeds()
 {
-    return testing::ResultOf(
-        "the calls that the design does not need and the reference did not make", unneededCalls,
-        testing::IsEmpty());
+    // The calls that the design does not need and the reference did not make;
+    // GoogleMock before 1.11 (Debian 11) takes no description.
+    return testing::ResultOf(unneededCalls, testing::IsEmpty());
 }
 
 testing::Matcher<const harness::Result&> reports(std::string_view message)

@@ -24,8 +24,8 @@ using testing::AllOf;
 TEST(Launcher, PassesTheArgumentsOnButArgv0)
 {
     Child child = standIn({"args", "a b"});
-    child.argv[0] = "not passed on";
     child.launcher = {"env", "ADDED=1"};
+    child.argv[0] = "not passed on";
     EXPECT_THAT(child.run(), wroteOnStdout("3\n" HARNESS_STAND_IN_PATH "\nargs\na b\n"));
 }
 
