@@ -24,6 +24,7 @@
 #     DEB_BUILD_OPTIONS has nocheck, without configuring or running a test;
 #   - with all the build dependencies, the page's normal build must pass,
 #     running the suite, and give the very same binary packages;
+#   - neither build's log may hold a warning of the compiler or the linker;
 #   - the package installs; its wordlist prints the line, and its copyright
 #     file and its manual page carry the licence;
 #   - the page's lintian, on the normal build, must report no error, and
@@ -167,6 +168,16 @@ with_override() {
         !skip { print }' <<<"$rules")"
 }
 
+# warnings WHAT: fails where the log of the build WHAT holds a warning of
+# the compiler or the linker, but for the suite's own output.
+warnings() {
+    local found
+    found=$(awk '/^   dh_auto_test/ { test = 1; next } /^   [a-z]/ { test = 0 } !test' "$log" |
+        grep -E '^[^ ]+:[0-9]+(:[0-9]+)?: warning: |^([^ ]*/)?(cc1|cc1plus|gcc|g\+\+|c\+\+|collect2|lto-wrapper|ld(\.bfd|\.gold)?)(-[0-9]+)?: warning: ' ||
+        true)
+    [[ -z $found ]] || { grep -B 10 -A 4 -F -e "$found" "$log" | tail -n 60 >&2; fail "the $1 warns: $found"; }
+}
+
 run "$nocheck_root" as_root "$nocheck_root"
 debhelper=$(dpkg-query -W -f='${Version}' debhelper)
 echo "debhelper $debhelper, dpkg-dev $(dpkg-query -W -f='${Version}' dpkg-dev)"
@@ -202,6 +213,7 @@ if dpkg --compare-versions "$debhelper" lt 13.12; then
 fi
 
 run "$nocheck" as_builder "$package" "$nocheck"
+warnings "nocheck build"
 grep -q -- '-DBUILD_TESTING\(:BOOL\)\?=OFF' "$log" || fail "the nocheck build configured the tests"
 grep -o -m 1 'omitted due to "DEB_BUILD_OPTIONS=nocheck"' "$log" ||
     fail "under the profile, dh did not find nocheck in DEB_BUILD_OPTIONS"
@@ -212,6 +224,7 @@ mv "$home/"*.deb "$home/nocheck/"
 
 run "$normal_root" as_root "$normal_root"
 run "$normal" as_builder "$package" "$normal"
+warnings "normal build"
 grep -E '^[0-9]+% tests passed, 0 tests failed out of [0-9]+' "$log" ||
     fail "the normal build ran no suite"
 [[ -e $home/nocheck/$deb ]] || fail "the nocheck build made no $deb"
