@@ -124,7 +124,7 @@ grep -m 1 '^WORDLIST(1) ' "$log" || { cat "$log" >&2; fail "man wordlist did not
 # On a terminal, man shows the page in the pager, which q ends; the page's
 # bold is the terminal's overstrike.
 echo "+ man wordlist, on a terminal, then q"
-sleep 2 | { cat; printf q; } | TERM=xterm timeout 60 script -qec "man wordlist" /dev/null >"$log" 2>&1 ||
+sleep 1 | { cat; printf q; } | TERM=xterm timeout 60 script -qec "man wordlist" /dev/null >"$log" 2>&1 ||
     { cat -v "$log" >&2; fail "man wordlist failed on a terminal"; }
 sed 's/.\x08//g' "$log" | grep -a -o -m 1 'WORDLIST(1) .*User Commands' ||
     { cat -v "$log" >&2; fail "man wordlist showed no page on a terminal"; }
