@@ -173,7 +173,7 @@ with_override() {
 warnings() {
     local found
     found=$(awk '/^   dh_auto_test/ { test = 1; next } /^   [a-z]/ { test = 0 } !test' "$log" |
-        grep -E '^[^ ]+:[0-9]+(:[0-9]+)?: warning: |^([^ ]*/)?(cc1|cc1plus|gcc|g\+\+|c\+\+|collect2|lto-wrapper|ld(\.bfd|\.gold)?)(-[0-9]+)?: warning: ' ||
+        grep -E '^[^ ]+:[0-9]+(:[0-9]+)?: warning: |^([^ ]*/)?([a-z0-9_]+-linux-gnu-)?(cc1|cc1plus|gcc|g\+\+|c\+\+|collect2|lto-wrapper|ld(\.bfd|\.gold)?)(-[0-9]+)?: warning: ' ||
         true)
     [[ -z $found ]] || { grep -B 10 -A 4 -F -e "$found" "$log" | tail -n 60 >&2; fail "the $1 warns: $found"; }
 }
