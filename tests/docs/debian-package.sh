@@ -2,30 +2,33 @@
 # SPDX-FileCopyrightText: 2026 The wordlist authors
 # SPDX-License-Identifier: MIT
 
-# Builds the Debian package of the source tree DIR as Debian builds it, from
-# PACKAGING.md's own blocks, as root in a build daemon's fresh root
-# (tests/hosts/debian-root.sh --buildd):
-#   - debian/ is PACKAGING.md's Build-Depends, debian/rules and
-#     debian/copyright, with the rules' override for a debhelper older than
-#     13.12; the rest of debian/, which is the packager's own, is written
-#     here: the other fields of debian/control, debian/changelog and the
-#     source format, 3.0 (quilt), with an orig tarball of DIR;
+# Follows PACKAGING.md's "A Debian package" as written, as root in a build
+# daemon's fresh root (tests/hosts/debian-root.sh --buildd), on a source
+# tarball of the tree DIR in the place of a release's, with VERSION, in the
+# page's blocks, the version NEWS gives:
+#   - the whole of debian/ is the page's: each block under a heading that
+#     names a file of debian/, that file, as it stands, but for what the
+#     page itself says to change: the Standards-Version of its table for
+#     the release, and, with Debian 12's debhelper, the rules' override;
+#   - every command is one of the page's blocks, run as it is, root's as
+#     root and the builder's as a user who is not root, as on Debian's
+#     build daemons, with an environment of a login's basic variables;
 #   - the Build-Depends must mark <!nocheck> the packages that configure
 #     names for the tests, and no other;
 #   - with only the nocheck profile's build dependencies installed, the full
 #     ones must be unmet, each of the tests' installed only where another
-#     package needs it, and the nocheck build with DEB_BUILD_OPTIONS alone
-#     must fail; with a debhelper older than 13.12, so must the one with the
-#     profile alone, and the nocheck build without the override, naming what
-#     the tests lack; PACKAGING.md's nocheck build must then pass;
-#   - with all the build dependencies, PACKAGING.md's normal build must pass,
+#     package needs it, and the nocheck build with DEB_BUILD_OPTIONS=nocheck
+#     alone must fail; with a debhelper older than 13.12, so must the
+#     page's nocheck build without the override, naming what the tests lack;
+#     the page's nocheck build must then pass, with dh saying that
+#     DEB_BUILD_OPTIONS has nocheck, without configuring or running a test;
+#   - with all the build dependencies, the page's normal build must pass,
 #     running the suite, and give the very same binary packages;
+#   - neither build's log may hold a warning of the compiler or the linker;
 #   - the package installs; its wordlist prints the line, and its copyright
 #     file and its manual page carry the licence;
-#   - lintian, on the normal build, must report no error, and no tag but
-#     those PACKAGING.md explains.
-# dpkg-buildpackage runs as a user who is not root, as on Debian's build
-# daemons, on every core.
+#   - the page's lintian, on the normal build, must report no error, and
+#     the tags the page explains, and no other.
 # Usage: tests/docs/debian-package.sh DIR
 set -Eeuo pipefail
 (($# == 1)) || { echo "usage: tests/docs/debian-package.sh DIR" >&2; exit 2; }
@@ -35,37 +38,70 @@ fail() { echo "debian-package: $1" >&2; exit 1; }
 ((EUID == 0)) || fail "needs root, for apt-get"
 
 doc=PACKAGING.md
-build_depends=$("$here/doc-block.sh" "$doc" "debian/control" text)
-rules=$("$here/doc-block.sh" "$doc" "debian/rules" make)
-override=$("$here/doc-block.sh" "$doc" "With Debian 12's debhelper" make)
-copyright=$("$here/doc-block.sh" "$doc" "debian/copyright" text)
-# Each build is two commands: root's, which installs the build dependencies,
-# and the builder's.
-mapfile -t normal < <("$here/doc-block.sh" "$doc" "Normally")
-mapfile -t nocheck < <("$here/doc-block.sh" "$doc" "With the nocheck profile")
-((${#normal[@]} == 2 && ${#nocheck[@]} == 2)) ||
-    fail "$doc's builds are not two commands each: ${normal[*]}; ${nocheck[*]}"
-[[ ${nocheck[1]} == DEB_BUILD_OPTIONS=nocheck\ *\ -Pnocheck ]] ||
-    fail "$doc's nocheck build is not DEB_BUILD_OPTIONS=nocheck ... -Pnocheck: ${nocheck[1]}"
+section="A Debian package"
+version=$(sed -n '1s/^wordlist \([0-9][0-9.]*\) .*/\1/p' NEWS)
+[[ -n $version ]] || fail "NEWS names no version on its first line"
+# block HEADING [LANGUAGE [N]]: the page's block, VERSION the version.
+block() {
+    "$here/doc-block.sh" "$doc" "$@" | sed "s/VERSION/$version/g"
+}
+# The headings of the section, and the language of each one's first block.
+headings=$(awk -v section="## $section" '
+    /^```/ { if (!fenced && heading != "" && !(heading in language)) language[heading] = substr($0, 4)
+             fenced = !fenced; next }
+    fenced { next }
+    /^## / { inside = $0 == section; next }
+    inside && /^#+ / { heading = substr($0, index($0, " ") + 1); order[++n] = heading }
+    END { for (i = 1; i <= n; ++i) print order[i] "\t" language[order[i]] }' "$doc")
+files=()
+declare -A languages
+while IFS=$'\t' read -r heading language; do
+    if [[ $heading == debian/* ]]; then
+        [[ $heading =~ ^debian/[a-z0-9/._-]+$ && -n $language ]] ||
+            fail "$doc's heading $heading names no file, or has no block"
+        files+=("$heading")
+        languages[$heading]=$language
+    fi
+done <<<"$headings"
+((${#files[@]} > 0)) || fail "$doc gives no file of debian/ under \"$section\""
+echo "debian/, from $doc: ${files[*]}"
+override=$(block "With Debian 12's debhelper" make)
+source_commands=$(block "Building the package" sh 1)
+executable=$(block "Building the package" sh 2)
+normal_root=$(block "Normally" sh 1)
+normal=$(block "Normally" sh 2)
+nocheck_root=$(block "With the nocheck profile" sh 1)
+nocheck=$(block "With the nocheck profile" sh 2)
+lintian_root=$(block "What lintian says" sh 1)
+lintian_command=$(block "What lintian says" sh 2)
+[[ $nocheck == *" -Pnocheck"* ]] || fail "$doc's nocheck build has no -Pnocheck: $nocheck"
 # The explained tags: the first column of the table under the heading.
 mapfile -t explained < <(awk '
     /^#+ / { under = $0 ~ /^#+ What lintian says$/; next }
     under && /^\| `[a-z0-9][a-z0-9+.-]*` / { split($0, cell, "`"); print cell[2] }' "$doc")
 ((${#explained[@]} > 0)) || fail "$doc explains no lintian tag under \"What lintian says\""
 
+# This release's row of the Standards-Version table under debian/control.
+# shellcheck source=/dev/null # the root's own
+. /etc/os-release
+release=${VERSION_ID:+Debian $VERSION_ID}
+release=${release:-unstable}
+standards=$(awk -v release="$release" '
+    /^#+ / { under = $0 ~ /^#+ debian\/control$/; next }
+    under && /^\| / { split($0, cell, / *\| */); if (cell[2] == release) print cell[3] }' "$doc")
+[[ $standards =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] ||
+    fail "$doc's table under debian/control gives $release no Standards-Version"
+
 # The tests' build dependencies, as configure names them where they are
 # missing, are those the Build-Depends mark <!nocheck>.
+control=$(block "debian/control" text)
 tests_need=$(grep -o '(Debian: [^)]*)' tests/CMakeLists.txt | sed 's/(Debian: //; s/)//; s/ and / /g' |
     xargs -n 1 | sort -u | xargs)
-mapfile -t tests_own < <(grep -o '[a-z0-9][a-z0-9+.-]* <!nocheck>' <<<"$build_depends" | cut -d ' ' -f 1 | sort -u)
+mapfile -t tests_own < <(grep -o '[a-z0-9][a-z0-9+.-]* <!nocheck>' <<<"$control" | cut -d ' ' -f 1 | sort -u)
 [[ -n $tests_need && ${tests_own[*]} == "$tests_need" ]] ||
     fail "$doc marks <!nocheck> ${tests_own[*]:-nothing}, but the tests need $tests_need"
-
-# The binary package, named by the documentation directory the rules give.
-name=$(sed -n 's/.*-DCMAKE_INSTALL_DOCDIR=share\/doc\/\([a-z0-9][a-z0-9+.-]*\).*/\1/p' <<<"$rules")
-[[ -n $name ]] || fail "$doc's rules give no CMAKE_INSTALL_DOCDIR of the package's name"
-version=$(sed -n '1s/^wordlist \([0-9][0-9.]*\) .*/\1/p' NEWS)
-[[ -n $version ]] || fail "NEWS names no version on its first line"
+name=$(sed -n 's/^Package: //p' <<<"$control")
+[[ $name =~ ^[a-z0-9][a-z0-9+.-]*$ ]] || fail "$doc's debian/control names no binary package"
 line=$(<"$here/../cases/line.txt")
 
 log=$(mktemp)
@@ -75,84 +111,74 @@ trap 'rm -f "$log"' EXIT
 run() {
     local what=$1 status=0 began=$SECONDS
     shift
-    echo "+ $what"
+    printf '+ %s\n' "${what//$'\n'/$'\n'+ }"
     "$@" >"$log" 2>&1 </dev/null || status=$?
     ((status == 0)) || { tail -n 30 "$log" >&2; echo "debian-package: failed: $what" >&2; }
     echo "  ($((SECONDS - began)) s)"
     return "$status"
 }
 
-echo "+ apt-get update"
-apt-get -q update >"$log" 2>&1 || { tail -n 20 "$log" >&2; fail "apt-get update failed"; }
-
-# The builder, a user of its own, as on Debian's build daemons.
+# The builder, a user of its own, as on Debian's build daemons, with the
+# source tarball of a release in its home.
 echo "builder:x:1000:1000::/home/builder:/bin/bash" >>/etc/passwd
 echo "builder:x:1000:" >>/etc/group
 home=/home/builder
 package=$home/wordlist-$version
-mkdir -p "$package"
-tar --exclude=./build --exclude=./Testing --exclude=./debian -cf - . | tar -xf - -C "$package"
-tar -C "$home" --owner=0 --group=0 -czf "$home/wordlist_$version.orig.tar.gz" "wordlist-$version"
-
-policy=$(apt-cache show --no-all-versions debian-policy | sed -n 's/^Version: \([0-9]*\.[0-9]*\.[0-9]*\).*/\1/p')
-[[ -n $policy ]] || fail "the mirror names no version of debian-policy"
-mkdir -p "$package/debian/source"
-echo "3.0 (quilt)" >"$package/debian/source/format"
-cat >"$package/debian/control" <<EOF
-Source: wordlist
-Section: utils
-Priority: optional
-Maintainer: Wordlist Packager <packager@example.org>
-Rules-Requires-Root: no
-Standards-Version: $policy
-$build_depends
-
-Package: $name
-Architecture: any
-Depends: \${misc:Depends}, \${shlibs:Depends}
-Description: print four words from a linked list
- wordlist builds a singly linked list of four words and writes them,
- from front to back, as one line on standard output.
-EOF
-cat >"$package/debian/changelog" <<EOF
-wordlist ($version-1) unstable; urgency=medium
-
-  * Initial release.
-
- -- Wordlist Packager <packager@example.org>  $(date -R)
-EOF
-printf '%s\n' "$copyright" >"$package/debian/copyright"
-# write_rules WITH-OVERRIDE: the rules, where WITH-OVERRIDE is yes with the
-# target of Debian 12's debhelper in place of the rules' own of that name.
-write_rules() {
-    local target=${override%%:*}:
-    if [[ $1 == yes ]]; then
-        awk -v target="$target" -v override="$override" '
-            $0 == target { print override; skip = 1; next }
-            skip && $0 == "" { skip = 0 }
-            !skip { print }' <<<"$rules" >"$package/debian/rules"
-    else
-        printf '%s\n' "$rules" >"$package/debian/rules"
-    fi
-    grep -qxF "$target" "$package/debian/rules" || fail "$doc's rules have no $target"
-    chmod 755 "$package/debian/rules"
-}
-write_rules no
+mkdir -p "$home/tarball/wordlist-$version"
+tar --exclude=./build --exclude=./Testing --exclude=./debian -cf - . | tar -xf - -C "$home/tarball/wordlist-$version"
+tar -C "$home/tarball" --owner=0 --group=0 -czf "$home/wordlist-$version.tar.gz" "wordlist-$version"
+rm -r "$home/tarball"
 chown -R builder:builder "$home"
 
-# as_builder COMMAND: COMMAND, a shell's, run by the builder in the package.
+# as_builder DIR COMMANDS: the builder's COMMANDS, a shell's, run in DIR.
 as_builder() {
     setpriv --reuid=builder --regid=builder --init-groups env -i HOME="$home" USER=builder \
         LOGNAME=builder PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 \
-        DEB_BUILD_OPTIONS="parallel=$(nproc)" bash -c "cd '$package' && $1"
+        bash -Eeuo pipefail -c "cd '$1' && $2"
 }
-
-# as_root COMMAND: root's COMMAND, in the package, its question answered yes.
+# as_root COMMANDS: root's COMMANDS, in the package, each question answered yes.
 as_root() {
-    (cd "$package" && printf 'y\n' | bash -c "$1")
+    (cd "$package" && printf 'y\n' | bash -Eeuo pipefail -c "$1")
 }
 
-run "${nocheck[0]}" as_root "${nocheck[0]}"
+run "$source_commands" as_builder "$home" "$source_commands"
+# write FILE CONTENT: the builder's file of debian/.
+write() {
+    printf '%s\n' "$2" >"$package/$1"
+    chown builder:builder "$package/$1"
+}
+for file in "${files[@]}"; do
+    content=$(block "$file" "${languages[$file]}")
+    if [[ $file == debian/control ]]; then
+        content=$(awk -v field="Standards-Version: $standards" '/^Standards-Version: / { $0 = field } 1' <<<"$content")
+    fi
+    write "$file" "$content"
+done
+echo "Standards-Version $standards, $doc's for $release"
+run "$executable" as_builder "$home" "$executable"
+rules=$(<"$package/debian/rules")
+# with_override: the rules, with the target of Debian 12's debhelper in
+# place of the rules' own of that name.
+with_override() {
+    local target=${override%%:*}:
+    grep -qxF "$target" <<<"$rules" || fail "$doc's rules have no $target"
+    write debian/rules "$(awk -v target="$target" -v override="$override" '
+        $0 == target { print override; skip = 1; next }
+        skip && $0 == "" { skip = 0 }
+        !skip { print }' <<<"$rules")"
+}
+
+# warnings WHAT: fails where the log of the build WHAT holds a warning of
+# the compiler or the linker, but for the suite's own output.
+warnings() {
+    local found
+    found=$(awk '/^   dh_auto_test/ { test = 1; next } /^   [a-z]/ { test = 0 } !test' "$log" |
+        grep -E '^[^ ]+:[0-9]+(:[0-9]+)?: warning: |^([^ ]*/)?([a-z0-9_]+-linux-gnu-)?(cc1|cc1plus|gcc|g\+\+|c\+\+|collect2|lto-wrapper|ld(\.bfd|\.gold)?)(-[0-9]+)?: warning: ' ||
+        true)
+    [[ -z $found ]] || { grep -B 10 -A 4 -F -e "$found" "$log" | tail -n 60 >&2; fail "the $1 warns: $found"; }
+}
+
+run "$nocheck_root" as_root "$nocheck_root"
 debhelper=$(dpkg-query -W -f='${Version}' debhelper)
 echo "debhelper $debhelper, dpkg-dev $(dpkg-query -W -f='${Version}' dpkg-dev)"
 status=0
@@ -173,28 +199,32 @@ done
 refused() {
     local status=0
     echo "+ $1, which must fail"
-    as_builder "$2" >"$log" 2>&1 || status=$?
+    as_builder "$package" "$2" >"$log" 2>&1 || status=$?
     ((status != 0)) || { tail -n 30 "$log" >&2; fail "$1 passed"; }
     tr -s ' \n' '  ' <"$log" | grep -o -i -m 1 -F "$3" ||
         { tail -n 30 "$log" >&2; fail "$1 failed, but not with: $3"; }
 }
-refused "${nocheck[1]%% *} alone" "${nocheck[1]/ -Pnocheck/}" "Unmet build dependencies"
+refused "DEB_BUILD_OPTIONS=nocheck without the profile" "DEB_BUILD_OPTIONS=nocheck ${nocheck/ -Pnocheck/}" \
+    "Unmet build dependencies"
 if dpkg --compare-versions "$debhelper" lt 13.12; then
-    refused "-Pnocheck alone" "${nocheck[1]#DEB_BUILD_OPTIONS=nocheck }" "The tests need what this host lacks"
-    refused "${nocheck[1]}, without the override" "${nocheck[1]}" "The tests need what this host lacks"
-    write_rules yes
+    refused "$nocheck, without the override" "$nocheck" "The tests need what this host lacks"
+    with_override
     echo "debhelper $debhelper: the rules have $doc's override"
 fi
 
-run "${nocheck[1]}" as_builder "${nocheck[1]}"
+run "$nocheck" as_builder "$package" "$nocheck"
+warnings "nocheck build"
 grep -q -- '-DBUILD_TESTING\(:BOOL\)\?=OFF' "$log" || fail "the nocheck build configured the tests"
+grep -o -m 1 'omitted due to "DEB_BUILD_OPTIONS=nocheck"' "$log" ||
+    fail "under the profile, dh did not find nocheck in DEB_BUILD_OPTIONS"
 ! grep -q 'tests passed\|tests failed' "$log" || fail "the nocheck build ran tests"
 deb=${name}_${version}-1_$(dpkg --print-architecture).deb
 mkdir "$home/nocheck"
 mv "$home/"*.deb "$home/nocheck/"
 
-run "${normal[0]}" as_root "${normal[0]}"
-run "${normal[1]}" as_builder "${normal[1]}"
+run "$normal_root" as_root "$normal_root"
+run "$normal" as_builder "$package" "$normal"
+warnings "normal build"
 grep -E '^[0-9]+% tests passed, 0 tests failed out of [0-9]+' "$log" ||
     fail "the normal build ran no suite"
 [[ -e $home/nocheck/$deb ]] || fail "the nocheck build made no $deb"
@@ -220,17 +250,18 @@ for sentence in "Permission is hereby granted, free of charge" "THE SOFTWARE IS 
 done
 echo "the package's wordlist prints the line; $copyright_file and the manual page carry the licence"
 
-run "apt-get install lintian" apt-get install -y -q --no-install-recommends lintian
-changes=$home/wordlist_${version}-1_$(dpkg --print-architecture).changes
-echo "+ lintian --display-info ${changes##*/} (lintian $(dpkg-query -W -f='${Version}' lintian))"
+run "$lintian_root" as_root "$lintian_root"
+echo "+ $lintian_command (lintian $(dpkg-query -W -f='${Version}' lintian))"
 status=0
-setpriv --reuid=builder --regid=builder --init-groups env -i HOME="$home" PATH=/usr/bin:/bin \
-    LANG=C.UTF-8 lintian --display-info "$changes" >"$log" 2>&1 || status=$?
+as_builder "$package" "$lintian_command" >"$log" 2>&1 || status=$?
 cat "$log"
 mapfile -t tags < <(sed -n -E 's/^[A-Z]: [^ :]+( source)?: ([a-z0-9][a-z0-9+.-]*).*/\2/p' "$log" | sort -u)
 ! grep -q '^E: ' "$log" || fail "lintian reports an error"
 for tag in "${tags[@]}"; do
     [[ " ${explained[*]} " == *" $tag "* ]] || fail "lintian reports $tag, which $doc does not explain"
+done
+for tag in "${explained[@]}"; do
+    [[ " ${tags[*]} " == *" $tag "* ]] || fail "lintian does not report $tag, which $doc says it reports"
 done
 ((status == 0)) || fail "lintian exited with status $status"
 echo "lintian: ${#tags[@]} tags, each explained in $doc: ${tags[*]}"
