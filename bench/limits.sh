@@ -28,10 +28,9 @@ fi
 [[ $runs =~ ^[1-9][0-9]*$ ]] || fail "RUNS must be a positive whole number, not '$runs'"
 (($# > 0)) || set -- build/plain/wordlist build/release/wordlist
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-line=$(<"$here/../tests/cases/line.txt")
 for wordlist in "$@"; do
     [[ -x $wordlist ]] || fail "no program $wordlist"
-    [[ $(env -i LANG=C.UTF-8 "$wordlist" </dev/null) == "$line" ]] ||
+    env -i LANG=C.UTF-8 "$wordlist" </dev/null | cmp -s - "$here/../tests/cases/line.txt" ||
         fail "$wordlist does not print the line"
 done
 work=$(mktemp -d)
@@ -53,7 +52,7 @@ ending() {
         echo "exits with status 127: \`$(sed -n 1p "$work/err")\`"
     elif ((status == 1)) && [[ $(<"$work/err") == "wordlist: out of memory" ]]; then
         echo "\`wordlist: out of memory\`, status 1"
-    elif ((status == 0)) && [[ $(<"$work/out") == "$line" && ! -s $work/err ]]; then
+    elif ((status == 0)) && cmp -s "$work/out" "$here/../tests/cases/line.txt" && [[ ! -s $work/err ]]; then
         echo "the line"
     else
         echo "status $status: \`$(sed -n 1p "$work/err")\`"

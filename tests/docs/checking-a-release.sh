@@ -108,8 +108,10 @@ grep -m 1 -F "Good signature" "$log" || fail "the README's check did not say: Go
 grep -qxF "$line" "$log" || { cat "$log" >&2; fail "the README's check did not run the binary"; }
 [[ ! -e /usr/local/bin/wordlist ]] || fail "/usr/local/bin/wordlist is there before the README's install"
 check "the README's install of the binary" "$readme_install" || { cat "$log" >&2; fail "the install failed"; }
-[[ $(command -v wordlist) == /usr/local/bin/wordlist && $(timeout 10 wordlist) == "$line" ]] ||
+if [[ $(command -v wordlist) != /usr/local/bin/wordlist ]] ||
+    ! timeout 10 wordlist | cmp -s - "$here/../cases/line.txt"; then
     fail "after the README's install, the wordlist on the PATH does not print the line"
+fi
 
 echo "+ apt-get purge man-db"
 apt-get purge -y -q man-db >"$log" 2>&1 || { tail -n 20 "$log" >&2; fail "man-db stays"; }

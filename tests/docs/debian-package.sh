@@ -102,7 +102,6 @@ mapfile -t tests_own < <(grep -o '[a-z0-9][a-z0-9+.-]* <!nocheck>' <<<"$control"
     fail "$doc marks <!nocheck> ${tests_own[*]:-nothing}, but the tests need $tests_need"
 name=$(sed -n 's/^Package: //p' <<<"$control")
 [[ $name =~ ^[a-z0-9][a-z0-9+.-]*$ ]] || fail "$doc's debian/control names no binary package"
-line=$(<"$here/../cases/line.txt")
 
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
@@ -234,7 +233,8 @@ done
 echo "the nocheck build's packages are the normal build's, byte for byte:" "$home/nocheck/"*.deb
 
 run "apt-get install ./$deb" apt-get install -y -q --no-install-recommends "$home/$deb"
-[[ $(timeout 10 wordlist) == "$line" ]] || fail "the package's wordlist does not print the line"
+timeout 10 wordlist | cmp -s - "$here/../cases/line.txt" ||
+    fail "the package's wordlist does not print the line"
 docs=/usr/share/doc/$name
 # dh_compress compresses NEWS, and any file there of more than 4 KiB.
 for file in copyright README.md NEWS; do

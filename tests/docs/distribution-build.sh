@@ -56,7 +56,7 @@ CMAKE_EXPORT_COMPILE_COMMANDS=ON timeout 1800 bash -c "$recipe" </dev/null ||
     fail "with its packages, it failed"
 
 staging=build/package/staging/usr
-[[ $(timeout 10 "$staging/bin/wordlist") == "$(<"$here/../cases/line.txt")" ]] ||
+timeout 10 "$staging/bin/wordlist" | cmp -s - "$here/../cases/line.txt" ||
     fail "$staging/bin/wordlist does not print the line"
 [[ -s $staging/share/man/man1/wordlist.1 ]] || fail "no manual page in $staging/share/man/man1"
 

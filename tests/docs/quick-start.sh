@@ -25,7 +25,8 @@ for i in 0 1; do
     fi
     tail -n 1 "$log"
 done
-if [[ $(timeout 10 build/release/wordlist) != "$(<"$here/../cases/line.txt")" ]]; then
+# Byte for byte: $(...) would drop the line feed, and any after it.
+if ! timeout 10 build/release/wordlist | cmp -s - "$here/../cases/line.txt"; then
     echo "quick-start: build/release/wordlist does not print the line" >&2
     exit 1
 fi
