@@ -51,8 +51,9 @@ endfunction()
 # In a Markdown PAGE, such as STARTUP.md, each sentence of its prose is
 # followed on its line by a comment <!-- proof: NAME... -->, and each table
 # by one on the line after it; a NAME run:FILE names the command of the
-# source tree whose run gave the figures. Code, headings and comments are
-# not sentences.
+# source tree whose run gave the figures, and <!-- proof: none: WHY --> says
+# why a sentence has no proof of the project's own. Code, headings and
+# comments are not sentences.
 function(check_markdown)
   file(STRINGS "${PAGE}" lines)
   get_filename_component(root "${PAGE}" DIRECTORY)
@@ -84,6 +85,9 @@ function(check_markdown)
     string(REGEX MATCHALL "<!-- proof: [^>]* -->" proofs "${line}")
     foreach(proof IN LISTS proofs)
       string(REGEX REPLACE "^<!-- proof: (.*) -->$" "\\1" names "${proof}")
+      if(names MATCHES "^none: .")
+        set(names "")
+      endif()
       separate_arguments(names UNIX_COMMAND "${names}")
       foreach(name IN LISTS names)
         if(name MATCHES "^run:(.*)")
