@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <fstream>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -61,6 +62,19 @@ std::string addressSpaceUnlimited()
                : "";
 }
 
+// The filters this process runs under, as /proc/self/status counts them.
+std::string filteredByTheHost()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("Seccomp:", 0) == 0 && line.find_first_of("12") != std::string::npos) {
+            return "this process runs under a seccomp filter of its host's (/proc/self/status: " +
+                   line + "), which can refuse or kill a call before the supervisor sees it";
+        }
+    }
+    return "";
+}
+
 std::string addressSanitized()
 {
     return kAddressSanitizer ? "by design of this build, the tests, and the program, are built "
@@ -110,6 +124,7 @@ Unmet askTheRule(const std::string& name, const std::string& why)
 const Prerequisite kPseudoTerminal{"pseudo-terminal", terminalUnavailable};
 const Prerequisite kSupervision{"supervision", supervision::supervisionUnavailable};
 const Prerequisite kPidNamespace{"pid-namespace", pidNamespaceUnavailable};
+const Prerequisite kNoFilterOfTheHosts{"no-filter-of-the-hosts", filteredByTheHost};
 const Prerequisite kFiniteAddressSpaceLimit{"finite-address-space-limit", addressSpaceUnlimited};
 const Prerequisite kNoAddressSanitizer{"no-address-sanitizer", addressSanitized};
 

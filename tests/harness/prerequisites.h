@@ -46,6 +46,10 @@ extern const Prerequisite kPseudoTerminal;
 // result or let go on, and the child's memory read: seccomp's user
 // notification, from Linux 5.5. Child::traced and Child::answers take it.
 extern const Prerequisite kSupervision;
+// No seccomp filter of the host's is on this process: such a filter can
+// refuse or kill a call, as a container's profile does, before the
+// supervisor sees it.
+extern const Prerequisite kNoFilterOfTheHosts;
 // A program can run as the first process of a PID namespace of its own,
 // by way of kPidNamespaceLauncher, which a user namespace allows.
 extern const Prerequisite kPidNamespace;

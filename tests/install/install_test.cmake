@@ -25,7 +25,8 @@ function(fake name body)
   set(build "${WORK}/${name}")
   file(MAKE_DIRECTORY "${build}")
   file(WRITE "${build}/wordlist" "#!/bin/sh\n${body}\n")
-  file(CHMOD "${build}/wordlist" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  # file(CHMOD) is CMake 3.19's.
+  execute_process(COMMAND chmod 700 "${build}/wordlist")
   file(WRITE "${build}/wordlist.1" ".TH WORDLIST 1\n")
   file(WRITE "${build}/cmake_install.cmake" "
 if(NOT DEFINED CMAKE_INSTALL_PREFIX)

@@ -43,7 +43,7 @@ TEST(Supervision, EveryCallTheKernelHasArrivesAndIsRecorded)
     Child child = standIn({"every-call", std::to_string(kMark)});
     child.traced = true;
     child.answers = {{harness::kEveryCall, kMark, 5, 0, ENOSYS, std::nullopt, 0}};
-    HARNESS_REQUIRE(child);
+    HARNESS_REQUIRE(child, harness::kNoFilterOfTheHosts);
     const Result result = child.run();
     ASSERT_THAT(result, endedAs(harness::exitedWith(0)));
     std::vector<long> seen;
@@ -77,7 +77,7 @@ TEST_P(ACallOfAnotherAbi, IsRecordedAndFailsUnmade)
 {
     Child child = standIn({GetParam().command, std::to_string(GetParam().call)});
     child.traced = true;
-    HARNESS_REQUIRE(child);
+    HARNESS_REQUIRE(child, harness::kNoFilterOfTheHosts);
     const Result result = child.run();
     EXPECT_THAT(result, endedAs(harness::exitedWith(0)));
     EXPECT_EQ(std::count_if(result.calls.begin(), result.calls.end(),
