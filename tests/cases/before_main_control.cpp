@@ -4,9 +4,11 @@
 // A program built as the program is, that runs code of its own before main
 // in each way an object file can have it run: a function of .preinit_array,
 // a constructor, a variable with a dynamic initialisation, the resolver of
-// an ifunc, and a function of the C library's, defined anew, which the C
-// library would call in its place. It is never run: the checks of
-// construction_test.cpp read its object file and its program's file.
+// an ifunc, a function of the C library's, defined anew, which the C library
+// would call in its place, a function that the toolchain's start-up calls
+// where it is defined, inline, and an entry of a section that start-up reads.
+// It is never run: the checks of construction_test.cpp read its object file
+// and its program's file.
 
 #include <cstdlib>
 #include <iostream>
@@ -20,6 +22,9 @@ void early()
 }
 
 [[gnu::used, gnu::section(".preinit_array")]] void (*const preinit)() = early;
+
+// crtbegin's frame_dummy reads it.
+[[gnu::used, gnu::section(".tm_clone_table")]] void* tmClone[2] = {nullptr, nullptr};
 
 [[gnu::constructor]] void constructed()
 {
@@ -36,6 +41,13 @@ extern "C" {
 char* secure_getenv(const char* /*name*/) noexcept
 {
     return nullptr;
+}
+
+// crti's _init calls it where it is defined.
+[[gnu::used, gnu::visibility("hidden")]] inline void
+__gmon_start__() // NOLINT(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+{
+    early();
 }
 
 using Chosen = void (*)();

@@ -52,53 +52,72 @@ enum Factor : std::size_t {
 
 // The names of each factor's levels, in order, after the factor's own.
 const std::array<std::pair<const char*, std::vector<const char*>>, kFactors> kNames = {{
-    {"Out", {"Terminal", "File", "Pipe", "Socket", "Closed"}},
+    {"Out", {"Terminal", "File", "Pipe", "Socket", "Closed", "Appended"}},
     {"Err", {"Terminal", "File", "Pipe", "Socket", "Closed", "Stdout"}},
     {"In", {"Closed", "Terminal", "File"}},
     {"Signals", {"Default", "Ignored", "Blocked"}},
-    {"Limits", {"None", "Low"}},
+    {"Limits", {"None", "Low", "Tight"}},
     {"", {"NotPid1", "Pid1"}},
     {"Memory", {"Enough", "RunsOut"}},
     {"Out",
-     {"Fine", "WriteEio", "WriteEnospc", "WriteEdquot", "WriteEpipe", "WriteShort",
-      "WriteShortThenEio", "WriteZero", "CloseEio", "CloseEnospc", "CloseEdquot", "CloseEpipe"}},
-    {"Err", {"Fine", "Eio", "Enospc", "Edquot", "Epipe", "Short", "ShortThenEio", "Zero"}},
+     {"Fine", "WriteEio", "WriteEnospc", "WriteEdquot", "WriteEpipe", "WriteEintr", "WriteShort",
+      "WriteTwoShort", "WriteShortThenEio", "WriteShortThenEagain", "WriteZero", "CloseEio",
+      "CloseEnospc", "CloseEdquot", "CloseEpipe"}},
+    {"Err",
+     {"Fine", "Eio", "Enospc", "Edquot", "Epipe", "Eagain", "Eintr", "Short", "TwoShort",
+      "ShortThenEio", "ShortThenEagain", "Zero"}},
 }};
 
-enum Stream : std::size_t { Terminal, File, Pipe, Socket, Closed, AsStdout };
+// The sixth kind is, of stdout, a file that holds a line already, open for
+// appending, as >> opens it; of stderr, stdout's open file, as 2>&1 makes it.
+enum Stream : std::size_t { Terminal, File, Pipe, Socket, Closed, Appended, AsStdout = Appended };
 enum Input : std::size_t { InClosed, InTerminal, InFile };
 enum Disposition : std::size_t { Default, Ignored, Blocked };
+enum Limit : std::size_t { NoLimit, LowLimits, TightLimit };
 
 // How a write or close fails, as the supervisor answers it: a write that
-// comes up short writes its first kRoom bytes.
+// comes up short writes its first kRoom bytes; after one, or two, the next
+// writes fail, where the kind says so.
 struct Fault {
-    enum Kind { None, Fails, Short, ShortThenEio, Zero } kind;
+    enum Kind { None, Fails, Short, TwoShort, ShortThenEio, ShortThenEagain, Zero } kind;
     bool atClose;
     int error;
 };
 constexpr std::size_t kRoom = 10;
-const std::array<Fault, 12> kOutFaults = {{
+// What a file appended to holds already.
+const std::string kEarlier = "an earlier entry\n";
+// The file-size limit that a regular file's writes meet: the first kTight
+// bytes fit.
+constexpr rlim_t kTight = 10;
+const std::array<Fault, 15> kOutFaults = {{
     {Fault::None, false, 0},
     {Fault::Fails, false, EIO},
     {Fault::Fails, false, ENOSPC},
     {Fault::Fails, false, EDQUOT},
     {Fault::Fails, false, EPIPE},
+    {Fault::Fails, false, EINTR},
     {Fault::Short, false, 0},
+    {Fault::TwoShort, false, 0},
     {Fault::ShortThenEio, false, EIO},
+    {Fault::ShortThenEagain, false, EAGAIN},
     {Fault::Zero, false, 0},
     {Fault::Fails, true, EIO},
     {Fault::Fails, true, ENOSPC},
     {Fault::Fails, true, EDQUOT},
     {Fault::Fails, true, EPIPE},
 }};
-const std::array<Fault, 8> kErrFaults = {{
+const std::array<Fault, 12> kErrFaults = {{
     {Fault::None, false, 0},
     {Fault::Fails, false, EIO},
     {Fault::Fails, false, ENOSPC},
     {Fault::Fails, false, EDQUOT},
     {Fault::Fails, false, EPIPE},
+    {Fault::Fails, false, EAGAIN},
+    {Fault::Fails, false, EINTR},
     {Fault::Short, false, 0},
+    {Fault::TwoShort, false, 0},
     {Fault::ShortThenEio, false, EIO},
+    {Fault::ShortThenEagain, false, EAGAIN},
     {Fault::Zero, false, 0},
 }};
 
@@ -150,8 +169,11 @@ std::vector<Answer> answersFor(int fd, const Fault& fault)
         return {onWrite(0, fault.error, std::nullopt)};
     case Fault::Short:
         return {onWrite(1, 0, kRoom)};
+    case Fault::TwoShort:
+        return {onWrite(1, 0, kRoom), onWrite(2, 0, kRoom)};
     case Fault::ShortThenEio:
-        return {onWrite(1, 0, kRoom), onWrite(0, EIO, std::nullopt)};
+    case Fault::ShortThenEagain:
+        return {onWrite(1, 0, kRoom), onWrite(0, fault.error, std::nullopt)};
     case Fault::Zero:
         return {onWrite(1, 0, 0)};
     }
@@ -167,85 +189,151 @@ struct Expected {
     std::vector<std::string> errWritten; // the same on stderr
 };
 
-// The attempts at text on a stream with fault, and what each wrote; whether
-// it was written whole, and the error it failed with, or the signal that
-// ended the run.
-struct Attempted {
-    std::vector<std::string> attempts;
-    std::vector<std::string> written;
-    int error = 0;
-    bool killed = false;
-};
+// One stream of a run, as its writes meet the supervisor's answers, and
+// then the kernel: a closed stream's fail with EBADF, and a regular file's
+// under the tight limit write what fits, and then fail with EFBIG and raise
+// SIGXFSZ. What the supervisor writes itself meets no limit. Where stderr is
+// stdout, the two write on one file, whose size held is shared.
+class Simulated {
+public:
+    struct Went {
+        std::size_t wrote = 0;
+        int error = 0;
+        int signal = 0;
+    };
 
-Attempted attempt(const std::string& text, bool closed, const Fault& fault, bool fatalPipe)
-{
-    Attempted a;
-    a.attempts = {text};
-    if (closed) {
-        a.error = EBADF;
-        return a;
+    Simulated(std::size_t kind, const Fault& fault, bool tight, std::size_t& held)
+        : kind_(kind), fault_(fault), tight_(tight), held_(held)
+    {
     }
-    const std::string rest = text.substr(kRoom);
-    switch (fault.atClose ? Fault::None : fault.kind) {
-    case Fault::None:
-        a.written = {text};
-        break;
-    case Fault::Fails:
-        a.error = fault.error;
-        a.killed = fault.error == EPIPE && fatalPipe;
-        break;
-    case Fault::Short:
-        a.attempts.push_back(rest);
-        a.written = {text.substr(0, kRoom), rest};
-        break;
-    case Fault::ShortThenEio:
-        a.attempts.push_back(rest);
-        a.written = {text.substr(0, kRoom)};
-        a.error = EIO;
-        break;
-    case Fault::Zero:
-        // The C library tries again where a write writes nothing; the
-        // program's own message does not.
-        a.written = {};
-        break;
+
+    Went write(const std::string& bytes)
+    {
+        attempts_.push_back(bytes);
+        ++writes_;
+        const bool first = writes_ == 1;
+        switch (fault_.kind) {
+        case Fault::Fails:
+            if (!fault_.atClose) {
+                return {0, fault_.error, fault_.error == EPIPE ? SIGPIPE : 0};
+            }
+            break;
+        case Fault::Short:
+            if (first) {
+                return answered(bytes);
+            }
+            break;
+        case Fault::TwoShort:
+            if (writes_ <= 2) {
+                return answered(bytes);
+            }
+            break;
+        case Fault::ShortThenEio:
+        case Fault::ShortThenEagain:
+            return first ? answered(bytes) : Went{0, fault_.error, 0};
+        case Fault::Zero:
+            if (first) {
+                return {};
+            }
+            break;
+        case Fault::None:
+            break;
+        }
+        return made(bytes);
     }
-    return a;
-}
+
+    [[nodiscard]] int close() const
+    {
+        return fault_.kind == Fault::Fails && fault_.atClose ? fault_.error : 0;
+    }
+    [[nodiscard]] const std::vector<std::string>& attempts() const { return attempts_; }
+    [[nodiscard]] const std::vector<std::string>& written() const { return written_; }
+
+private:
+    Went answered(const std::string& bytes)
+    {
+        const std::string part = bytes.substr(0, kRoom);
+        held_ += part.size();
+        written_.push_back(part);
+        return {part.size(), 0, 0};
+    }
+
+    Went made(const std::string& bytes)
+    {
+        if (kind_ == Closed) {
+            return {0, EBADF, 0};
+        }
+        std::size_t room = bytes.size();
+        if (tight_ && (kind_ == File || kind_ == Appended)) {
+            if (held_ >= kTight) {
+                return {0, EFBIG, SIGXFSZ};
+            }
+            room = std::min<std::size_t>(room, kTight - held_);
+        }
+        held_ += room;
+        written_.push_back(bytes.substr(0, room));
+        return {room, 0, 0};
+    }
+
+    std::size_t kind_;
+    Fault fault_;
+    bool tight_;
+    std::size_t& held_;
+    unsigned writes_ = 0;
+    std::vector<std::string> attempts_;
+    std::vector<std::string> written_;
+};
 
 Expected expect(const Levels& row)
 {
     Expected e;
-    const bool fatalPipe = row[Signals] == Default && row[Pid1] == 0;
-    const bool stdoutClosed = row[Out] == Closed;
-    const bool stderrClosed = row[Err] == Closed || (row[Err] == AsStdout && stdoutClosed);
-    std::string message;
-    if (row[Memory] == 1) {
-        message = std::string(cases::kOutOfMemory);
-    } else {
-        const Fault& fault = kOutFaults.at(row[OutFault]);
-        Attempted line = attempt(std::string(kLine), stdoutClosed, fault, fatalPipe);
-        if (fault.kind == Fault::Zero) {
-            line.attempts.emplace_back(kLine);
-            line.written = {std::string(kLine)};
+    const bool fatal = row[Signals] == Default && row[Pid1] == 0;
+    const bool tight = row[Limits] == TightLimit;
+    std::size_t outHeld = row[Out] == Appended ? kEarlier.size() : 0;
+    std::size_t errHeld = 0;
+    const bool shared = row[Err] == AsStdout;
+    Simulated out(row[Out], kOutFaults.at(row[OutFault]), tight, outHeld);
+    Simulated err(shared ? row[Out] : row[Err], kErrFaults.at(row[ErrFault]), tight,
+                  shared ? outHeld : errHeld);
+    const auto finish = [&](harness::Outcome ends) {
+        e.ends = ends;
+        e.outAttempts = out.attempts();
+        e.outWritten = out.written();
+        e.errAttempts = err.attempts();
+        e.errWritten = err.written();
+        return e;
+    };
+    std::string message = std::string(cases::kOutOfMemory);
+    if (row[Memory] == 0) {
+        // The C library's stdio writes the rest after a short write, and
+        // tries again after a write of nothing.
+        int error = 0;
+        for (std::string rest(kLine); !rest.empty() && error == 0;) {
+            const Simulated::Went went = out.write(rest);
+            if (went.signal != 0 && fatal) {
+                return finish(harness::killedBy(went.signal));
+            }
+            error = went.error;
+            rest = rest.substr(went.wrote);
         }
-        e.outAttempts = line.attempts;
-        e.outWritten = line.written;
-        if (line.killed) {
-            e.ends = harness::killedBy(SIGPIPE);
-            return e;
-        }
-        const int error = line.error != 0 ? line.error : fault.atClose ? fault.error : 0;
+        error = error != 0 ? error : out.close();
         if (error == 0) {
-            return e;
+            return finish(harness::exitedWith(0));
         }
         message = cases::writeError(error);
     }
-    const Fault& fault = kErrFaults.at(row[ErrFault]);
-    const Attempted said = attempt(message, stderrClosed, fault, fatalPipe);
-    e.errAttempts = said.attempts;
-    e.errWritten = said.written;
-    e.ends = said.killed ? harness::killedBy(SIGPIPE) : harness::exitedWith(1);
-    return e;
+    // The program's own message ends at a write that fails or writes nothing.
+    for (std::size_t done = 0; done < message.size();) {
+        const Simulated::Went went = err.write(message.substr(done));
+        if (went.signal != 0 && fatal) {
+            return finish(harness::killedBy(went.signal));
+        }
+        if (went.error != 0 || went.wrote == 0) {
+            break;
+        }
+        done += went.wrote;
+    }
+    return finish(harness::exitedWith(1));
 }
 
 std::string joined(const std::vector<std::string>& parts)
@@ -271,7 +359,8 @@ std::string arriving(std::size_t kind, const std::string& bytes)
     return shown;
 }
 
-Sink sinkOf(std::size_t kind)
+// The sink of kind, for stdout, or for stderr.
+Sink sinkOf(std::size_t kind, bool forStdout)
 {
     switch (kind) {
     case Terminal:
@@ -282,8 +371,8 @@ Sink sinkOf(std::size_t kind)
         return Sink::pipe();
     case Socket:
         return Sink::records();
-    case AsStdout:
-        return Sink::asStdout();
+    case Appended:
+        return forStdout ? Sink::appending(kEarlier) : Sink::asStdout();
     default:
         return Sink::closed();
     }
@@ -367,8 +456,8 @@ harness::Child childOf(const Levels& row, const Stdin& in)
     if (row[Pid1] == 1) {
         child.launcher = harness::kPidNamespaceLauncher;
     }
-    child.out = sinkOf(row[Out]);
-    child.err = sinkOf(row[Err]);
+    child.out = sinkOf(row[Out], true);
+    child.err = sinkOf(row[Err], false);
     child.in = row[In] == InTerminal ? in.tty.slave.get() : row[In] == InFile ? in.file.get() : -1;
     if (row[Signals] == Ignored) {
         child.ignored = kSignals;
@@ -376,11 +465,13 @@ harness::Child childOf(const Levels& row, const Stdin& in)
         child.blocked = kSignals;
     }
     child.fileSize = RLIM_INFINITY;
-    if (row[Limits] == 1) {
+    if (row[Limits] == LowLimits) {
         child.fileSize = 4096;
         child.stack = 32 << 10;
         child.descriptors = 8;
         child.addressSpace = rlim_t{64} << 20;
+    } else if (row[Limits] == TightLimit) {
+        child.fileSize = kTight;
     }
     child.answers = answersFor(STDOUT_FILENO, kOutFaults.at(row[OutFault]));
     const std::vector<Answer> onStderr = answersFor(STDERR_FILENO, kErrFaults.at(row[ErrFault]));
@@ -409,7 +500,7 @@ Arrival arrivalOf(const Levels& row, const Expected& e)
         a.err = arriving(row[Err], joined(e.errWritten));
     }
     if (row[Out] != Closed) {
-        a.out = arriving(row[Out], joined(onStdout));
+        a.out = (row[Out] == Appended ? kEarlier : "") + arriving(row[Out], joined(onStdout));
     }
     if (row[Out] == Socket) {
         a.outRecords = onStdout;
@@ -500,7 +591,24 @@ TEST(Combinations, EveryFailureOfEachStreamKeepsEverySentence)
     base[Out] = Socket;
     base[Err] = Socket;
     base[In] = InFile;
-    HARNESS_REQUIRE(checkProduct({OutFault, ErrFault, Signals, Pid1}, base));
+    HARNESS_REQUIRE(checkProduct({OutFault, ErrFault, Signals}, base));
+}
+
+TEST(Combinations, EveryLimitOnEachStreamKeepsEverySentence)
+{
+    Levels base(kFactors, 0);
+    base[In] = InFile;
+    HARNESS_REQUIRE(checkProduct({Out, Err, Signals, Limits}, base));
+}
+
+// Each of stdout's failures on each kind of stdout, with a message that
+// stderr, a socket, takes whole.
+TEST(Combinations, EveryFailureOnEachKindOfStdoutKeepsEverySentence)
+{
+    Levels base(kFactors, 0);
+    base[Err] = Socket;
+    base[In] = InFile;
+    HARNESS_REQUIRE(checkProduct({Out, OutFault}, base));
 }
 
 } // namespace

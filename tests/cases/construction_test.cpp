@@ -19,9 +19,13 @@
 #include "binary.h"
 
 #include <fnmatch.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
 
 namespace {
 
@@ -95,6 +99,60 @@ TEST(ByConstruction, TheProgramsObjectDefinesMainAndNoOtherFunctionOfItsOwn)
     EXPECT_THAT(object.resolvers, IsEmpty());
 }
 
+// A section of a kind the reference's object has not, as .tm_clone_table,
+// which crtbegin's frame_dummy reads, could have start-up run code of the
+// program's own.
+TEST(ByConstruction, TheProgramsObjectHasNoKindOfSectionThatTheReferencesHasNot)
+{
+    HARNESS_REQUIRE(cases::kBuiltProgram, kObjectCode);
+    const std::vector<std::string> kinds = harness::objectOf(WORDLIST_OBJECT_PATH).sections;
+    const std::vector<std::string> reference =
+        harness::objectOf(WORDLIST_REFERENCE_OBJECT_PATH).sections;
+    std::vector<std::string> others;
+    std::set_difference(kinds.begin(), kinds.end(), reference.begin(), reference.end(),
+                        std::back_inserter(others));
+    EXPECT_THAT(others, IsEmpty());
+}
+
+const harness::Prerequisite kObjdump{"objdump", [] {
+                                         return ::access(WORDLIST_OBJDUMP_PATH, X_OK) == 0
+                                                    ? std::string()
+                                                    : std::string("no objdump was found, at ") +
+                                                          WORDLIST_OBJDUMP_PATH;
+                                     }};
+
+// The instructions of object that ask the kernel for anything, or read a
+// clock or the processor, by themselves, as objdump shows them.
+std::vector<std::string> ownInstructions(const std::string& object)
+{
+    harness::Child objdump;
+    objdump.program = WORDLIST_OBJDUMP_PATH;
+    objdump.argv = {"objdump", "-d", "--no-show-raw-insn", object};
+    objdump.out = harness::Sink::pipe();
+    objdump.err = harness::Sink::pipe();
+    const harness::Result result = objdump.run();
+    EXPECT_THAT(result, harness::endedAs(harness::exitedWith(0)));
+    std::vector<std::string> found;
+    std::istringstream lines(result.out);
+    const std::regex own(
+        "\\s(syscall|sysenter|int\\s+\\$0x80|rdtscp?|rdrand|rdseed|rdpid|cpuid)\\b");
+    for (std::string line; std::getline(lines, line);) {
+        if (std::regex_search(line, own)) {
+            found.push_back(line);
+        }
+    }
+    return found;
+}
+
+// The program's own code asks the kernel by way of the C library alone,
+// whose calls are its imports, and reads no clock and no counter of the
+// processor's, which no call shows.
+TEST(ByConstruction, TheProgramsObjectAsksTheKernelOnlyByTheCLibraryAndReadsNoClock)
+{
+    HARNESS_REQUIRE(cases::kBuiltProgram, kObjectCode, kObjdump);
+    EXPECT_THAT(ownInstructions(WORDLIST_OBJECT_PATH), IsEmpty());
+}
+
 TEST(ByConstruction, TheProgramsObjectRunsNoMoreBeforeMainThanTheReferences)
 {
     HARNESS_REQUIRE(cases::kBuiltProgram, kObjectCode);
@@ -134,6 +192,14 @@ TEST(ByConstruction, AnObjectThatReadsOrWaitsIsNamed)
     }
 }
 
+TEST(ByConstruction, AnObjectThatAsksTheKernelOrReadsTheClockByItselfIsNamed)
+{
+    HARNESS_REQUIRE(kObjdump);
+    const std::vector<std::string> found = ownInstructions(WORDLIST_IMPORTS_CONTROL_OBJECT_PATH);
+    EXPECT_THAT(found, Contains(testing::HasSubstr("syscall")));
+    EXPECT_THAT(found, Contains(testing::HasSubstr("rdtsc")));
+}
+
 TEST(ByConstruction, AProgramThatReadsOrWaitsIsNamed)
 {
     HARNESS_REQUIRE(kDynamicControl);
@@ -151,7 +217,9 @@ TEST(ByConstruction, AProgramThatReadsOrWaitsIsNamed)
 TEST(ByConstruction, AProgramThatRunsCodeBeforeMainIsTold)
 {
     const harness::Object control = harness::objectOf(WORDLIST_BEFORE_MAIN_CONTROL_OBJECT_PATH);
-    EXPECT_THAT(control.globals, testing::IsSupersetOf({"chosen", "main", "secure_getenv"}));
+    EXPECT_THAT(control.globals,
+                testing::IsSupersetOf({"__gmon_start__", "chosen", "main", "secure_getenv"}));
+    EXPECT_THAT(control.sections, Contains(".tm_clone_table"));
     EXPECT_THAT(control.resolvers, testing::ElementsAre("chosen"));
     const std::vector<std::string> reference =
         harness::objectOf(WORDLIST_REFERENCE_OBJECT_PATH).startUp;
@@ -163,6 +231,7 @@ TEST(ByConstruction, AProgramThatRunsCodeBeforeMainIsTold)
     EXPECT_GT(program.runs.size(), built.runs.size()) << program;
     EXPECT_GT(program.resolvers.size(), built.resolvers.size()) << program;
     EXPECT_NE(harness::unnamed(program), harness::unnamed(built)) << program;
+    EXPECT_THAT(program.hooks, Contains("__gmon_start__")) << program;
 }
 
 } // namespace

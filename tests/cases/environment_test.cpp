@@ -56,7 +56,7 @@ protected:
 // looked at either, for a variable or an option, would die.
 TEST_P(MainOnEachPath, NeverReadsItsEnvironmentOrArguments)
 {
-    HARNESS_REQUIRE(cases::kDynamicProgram, cases::kNoLauncher, GetParam().needs);
+    HARNESS_REQUIRE(cases::kGuardable, cases::kNoLauncher, GetParam().needs);
     harness::Child child = guarded();
     HARNESS_REQUIRE(child);
     EXPECT_THAT(child.run(), harness::endedAs(GetParam().ends));

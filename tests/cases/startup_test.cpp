@@ -51,6 +51,17 @@ TEST(Startup, From16KiBOfStackARunReportsAWriteError)
     }
 }
 
+// The message, where memory runs out, is built on the stack too.
+TEST(Startup, From16KiBOfStackARunReportsOutOfMemory)
+{
+    HARNESS_REQUIRE(cases::kNoLauncher, harness::kNoAddressSanitizer, cases::kBuiltProgram);
+    for (int run = 0; run < kRuns; ++run) {
+        harness::Child child = cases::failingNew(1);
+        child.stack = kStack;
+        ASSERT_THAT(child.run(), cases::reports(kOutOfMemory)) << "run " << run;
+    }
+}
+
 // How a run under an address-space limit ended. The runs show "main" on
 // their log as main begins (cases::guarded), so that an ending before main
 // is told from one after.

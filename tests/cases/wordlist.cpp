@@ -111,6 +111,9 @@ const harness::Prerequisite kFileSizeLimit{"file-size-limit", [] {
                                                           : std::string();
                                            }};
 const harness::Prerequisite kDynamicProgram{"dynamic-program", linkedStatically};
+const harness::Prerequisite kGuardable{
+    "guardable-program",
+    [] { return programUnderTest() == WORDLIST_BUILT_PATH ? std::string() : linkedStatically(); }};
 const harness::Prerequisite kNoLauncher{"no-launcher", launched};
 const harness::Prerequisite kTranslatingLocale{"translating-locale", noTranslatingLocale};
 
@@ -165,6 +168,11 @@ harness::Child failingNew(unsigned failAt)
 
 harness::Child guarded(harness::Child child)
 {
+    if (child.program == WORDLIST_BUILT_PATH) {
+        child.program = WORDLIST_DYNAMIC_PATH;
+    } else if (child.program == WORDLIST_FAILING_NEW_PATH) {
+        child.program = WORDLIST_FAILING_NEW_DYNAMIC_PATH;
+    }
     child.env.emplace_back("LD_PRELOAD=" WORDLIST_MAIN_GUARD_PATH);
     child.log = true;
     return child;

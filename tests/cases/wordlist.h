@@ -64,10 +64,15 @@ harness::Needs ownCalls();
 // The same run of the build with the failing allocator, with
 // WORDLIST_FAIL_NEW=failAt; needs kBuiltProgram.
 harness::Child failingNew(unsigned failAt);
+// main_guard can stand before the program's main: the program under test is
+// linked dynamically, or is built here, where its objects are linked
+// dynamically too for main_guard.
+extern const harness::Prerequisite kGuardable;
 // child, with main_guard loaded (main_guard/main_guard.cpp): it shows on
-// the run's log "main" as main begins and each call of getenv(3) from then
-// on, and gives main an argv and environment it cannot read. Needs
-// kDynamicProgram.
+// the run's log "main" as main begins, and gives main an argv and
+// environment it cannot read. Where child is of the program built here,
+// linked statically, it is of its objects linked dynamically. Needs
+// kGuardable.
 harness::Child guarded(harness::Child child);
 // child, with LANG, LC_ALL and LC_MESSAGES set to the translating locale.
 harness::Child inTranslatingLocale(harness::Child child);

@@ -219,7 +219,7 @@ std::vector<std::string> importsOf(const std::string& path)
 bool operator==(const StartUp& a, const StartUp& b)
 {
     return a.interpreter == b.interpreter && a.libraries == b.libraries && a.runs == b.runs &&
-           a.resolvers == b.resolvers && a.exported == b.exported;
+           a.resolvers == b.resolvers && a.exported == b.exported && a.hooks == b.hooks;
 }
 
 std::ostream& operator<<(std::ostream& os, const StartUp& startUp)
@@ -228,7 +228,8 @@ std::ostream& operator<<(std::ostream& os, const StartUp& startUp)
               << "\n  libraries: " << words(startUp.libraries)
               << "\n  runs: " << words(startUp.runs)
               << "\n  resolvers: " << words(startUp.resolvers)
-              << "\n  exported: " << words(startUp.exported);
+              << "\n  exported: " << words(startUp.exported)
+              << "\n  start-up's hooks defined: " << words(startUp.hooks);
 }
 
 namespace {
@@ -319,6 +320,30 @@ std::vector<std::string> resolversOf(const Image& image,
     return resolvers;
 }
 
+// The toolchain's start-up calls these where they are defined: crti's _init
+// the first, crtbegin's frame_dummy the second, and its __do_global_dtors_aux
+// the third.
+std::vector<std::string> hooksOf(const Image& image)
+{
+    std::set<std::string> defined;
+    for (const std::uint32_t type : {std::uint32_t{SHT_SYMTAB}, std::uint32_t{SHT_DYNSYM}}) {
+        const auto table = symbolTable(image, type);
+        if (!table) {
+            continue;
+        }
+        for (const Elf64_Sym& symbol : table->first) {
+            const std::string name =
+                symbol.st_name == 0 ? "" : image.string(table->second, symbol.st_name);
+            if (symbol.st_shndx != SHN_UNDEF &&
+                (name == "__gmon_start__" || name == "_ITM_registerTMCloneTable" ||
+                 name == "_ITM_deregisterTMCloneTable")) {
+                defined.insert(name);
+            }
+        }
+    }
+    return {defined.begin(), defined.end()};
+}
+
 std::vector<std::string> exportedOf(const Image& image)
 {
     std::vector<std::string> exported;
@@ -345,6 +370,7 @@ StartUp startUpOf(const std::string& path)
     startUp.runs = runsOf(image, functions);
     startUp.resolvers = resolversOf(image, functions);
     startUp.exported = exportedOf(image);
+    startUp.hooks = hooksOf(image);
     startUp.symbols = symbolTable(image, SHT_SYMTAB).has_value();
     return startUp;
 }
@@ -359,6 +385,7 @@ StartUp unnamed(StartUp startUp)
     for (std::string& resolver : startUp.resolvers) {
         resolver = "a resolver";
     }
+    startUp.hooks.clear();
     startUp.symbols = false;
     return startUp;
 }
@@ -419,13 +446,28 @@ public:
             if (type == STT_GNU_IFUNC) {
                 object.resolvers.push_back(name);
             }
-            if (ELF64_ST_BIND(symbol.st_info) != STB_LOCAL &&
-                grouped_.count(symbol.st_shndx) == 0) {
+            // An inline function of C++ has a mangled name; a function
+            // with another, in a group or not, is the program's own.
+            const bool function = type == STT_FUNC || type == STT_GNU_IFUNC;
+            const bool inlined =
+                grouped_.count(symbol.st_shndx) != 0 && (!function || name.rfind("_Z", 0) == 0);
+            if (ELF64_ST_BIND(symbol.st_info) != STB_LOCAL && !inlined) {
                 object.globals.push_back(name);
             }
         }
         std::sort(object.undefined.begin(), object.undefined.end());
         std::sort(object.globals.begin(), object.globals.end());
+    }
+
+    // The kinds of its sections, each name up to its second dot.
+    [[nodiscard]] std::vector<std::string> kindsOfSections() const
+    {
+        std::set<std::string> kinds;
+        for (unsigned i = 1; i < image_.sections(); ++i) {
+            const std::string name = image_.name(image_.section(i));
+            kinds.insert(name.substr(0, name.find('.', 1)));
+        }
+        return {kinds.begin(), kinds.end()};
     }
 
     // Each section that runs before main, what it is, and what it runs.
@@ -584,6 +626,7 @@ Object objectOf(const std::string& path)
     }
     file.readSymbols(object);
     object.startUp = file.startUp();
+    object.sections = file.kindsOfSections();
     return object;
 }
 

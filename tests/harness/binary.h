@@ -42,6 +42,10 @@ struct StartUp {
     // The names of the symbols its dynamic symbol table defines, which the
     // shared libraries' calls find before their own, in order.
     std::vector<std::string> exported;
+    // Of the functions that the toolchain's start-up calls where a program
+    // defines them (__gmon_start__, _ITM_registerTMCloneTable), those it
+    // defines, as its symbol tables say.
+    std::vector<std::string> hooks;
     // Whether the file has a symbol table to name functions by.
     bool symbols = false;
 
@@ -57,11 +61,15 @@ StartUp unnamed(StartUp startUp);
 struct Object {
     // The symbols it takes from elsewhere, in order.
     std::vector<std::string> undefined;
-    // The global and weak symbols it defines but those of a COMDAT group,
-    // where a compiler puts inline functions and templates; and those of type
-    // IFUNC, whose resolvers start-up runs.
+    // The global and weak symbols it defines but the functions of C++, by
+    // their mangled names, in a COMDAT group, where a compiler puts inline
+    // functions and templates; and those of type IFUNC, whose resolvers
+    // start-up runs.
     std::vector<std::string> globals;
     std::vector<std::string> resolvers;
+    // The kinds of its sections, each name up to its second dot: .text,
+    // .rodata, .init_array.
+    std::vector<std::string> sections;
     // Its sections that are run before main, .preinit_array, .init_array,
     // .ctors and .init, each with its size, and the size of each function
     // they name: "init_array: 8 bytes, a function of 43 bytes".

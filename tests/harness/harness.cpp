@@ -135,18 +135,19 @@ std::string difference(const char* name, const Snapshot& before, const Snapshot&
 }
 
 // The calls of the program that was started at path: those of the process
-// whose last execve was of path, from there on.
+// that first made an execve of path, from there on, a later execve of its
+// own among them.
 std::vector<Call> callsOf(const std::vector<Call>& all, const std::string& path)
 {
-    const auto started = std::find_if(all.rbegin(), all.rend(), [&path](const Call& call) {
+    const auto started = std::find_if(all.begin(), all.end(), [&path](const Call& call) {
         return call.native && call.number == SYS_execve && call.text == path;
     });
     std::vector<Call> program;
-    if (started == all.rend()) {
+    if (started == all.end()) {
         return program;
     }
     const pid_t pid = started->pid;
-    std::copy_if(started.base(), all.end(), std::back_inserter(program),
+    std::copy_if(std::next(started), all.end(), std::back_inserter(program),
                  [pid](const Call& call) { return call.pid == pid; });
     return program;
 }

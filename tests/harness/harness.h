@@ -331,8 +331,9 @@ struct Child {
     // from just before the program starts goes by this process: the run needs
     // kSupervision.
     // With traced, Result::calls holds the calls the program made: those of
-    // the process that started it, from there to its end. A launcher's own
-    // calls are left out, and so are those of any other process.
+    // the process that started it, from there to its end, an execve of its
+    // own among them. A launcher's own calls are left out, and so are those
+    // of any other process.
     bool traced = false;
     // With traced, a program whose calls Result::referenceCalls holds: those
     // of its run with this run's arguments, environment, launcher, limits and

@@ -42,6 +42,8 @@
 //   stand_in append PATH     appends a byte to the file PATH
 //   stand_in spawn           starts a child that asks for its parent and
 //                            exits, and waits for it
+//   stand_in exec ARG...     executes the stand-in again with ARGs, by the
+//                            path it was started by
 //   stand_in syscall NR ARG... [-- NR ARG...]...
 //                            makes each system call NR in turn, each ARG a
 //                            number, or with s: before it, the rest of it as
@@ -371,6 +373,22 @@ const Command kCommands[] = {
     {"i386", [](const Args&, const Args& rest) { return otherAbi(rest, true); }},
     {"x32", [](const Args&, const Args& rest) { return otherAbi(rest, false); }},
     {"record", [](const Args&, const Args& rest) { return sendRecord(rest); }},
+    {"exec",
+     [](const Args& all, const Args& rest) {
+         std::vector<std::string> words = {all.front()};
+         words.insert(words.end(), rest.begin(), rest.end());
+         std::vector<char*> pointers;
+         for (std::string& word : words) {
+             pointers.push_back(word.data());
+         }
+         pointers.push_back(nullptr);
+         std::array<char, 4096> path{};
+         if (::readlink("/proc/self/exe", path.data(), path.size() - 1) < 0) {
+             return 3;
+         }
+         ::execv(path.data(), pointers.data());
+         return 3;
+     }},
     {"spawn",
      [](const Args&, const Args&) {
          const pid_t child = ::fork();

@@ -295,6 +295,22 @@ TEST(Supervision, TheCallsAreTheProgramsAloneFromItsStartOn)
     })) << result;
 }
 
+// The stand-in executes itself again, by the path it was started by, and
+// makes the loader's calls again.
+TEST(Supervision, TheCallsOfTheProgramAfterItsOwnExecAreAmongItsCalls)
+{
+    Child child = standIn({"exec", "exit", "0"});
+    child.traced = true;
+    HARNESS_REQUIRE(child);
+    const Result result = child.run();
+    EXPECT_THAT(result, endedAs(harness::exitedWith(0)));
+    EXPECT_TRUE(std::any_of(result.calls.begin(), result.calls.end(), [](const Call& call) {
+        return call.number == SYS_execve && call.text == HARNESS_STAND_IN_PATH;
+    })) << result;
+    EXPECT_EQ(std::count_if(result.calls.begin(), result.calls.end(), opensTheLoadersCache), 2)
+        << result;
+}
+
 TEST(Supervision, AReferenceIsRunOnceForEachSetOfConditions)
 {
     const harness::TemporaryDirectory directory;
