@@ -135,7 +135,7 @@ std::vector<std::string> ownInstructions(const std::string& object)
     std::vector<std::string> found;
     std::istringstream lines(result.out);
     const std::regex own(
-        "\\s(syscall|sysenter|int\\s+\\$0x80|rdtscp?|rdrand|rdseed|rdpid|cpuid)\\b");
+        R"(\s(syscall|sysenter|int\s+\$0x80|rdtscp?|rdrand|rdseed|rdpid|cpuid)\b)");
     for (std::string line; std::getline(lines, line);) {
         if (std::regex_search(line, own)) {
             found.push_back(line);

@@ -215,6 +215,26 @@ int everyCall(const Args& rest)
     return 0;
 }
 
+// Executes the stand-in again by the path it was started by, with the
+// arguments of all but "exec".
+int execAgain(const Args& all)
+{
+    std::vector<std::string> words = {all.front()};
+    words.insert(words.end(), all.begin() + 2, all.end());
+    std::vector<char*> pointers;
+    pointers.reserve(words.size() + 1);
+    for (std::string& word : words) {
+        pointers.push_back(word.data());
+    }
+    pointers.push_back(nullptr);
+    std::array<char, 4096> path{};
+    if (::readlink("/proc/self/exe", path.data(), path.size() - 1) < 0) {
+        return 3;
+    }
+    ::execv(path.data(), pointers.data());
+    return 3;
+}
+
 // Call number of i386's, by int 0x80, or of x32's, by syscall with the x32
 // bit set, with no arguments.
 int otherAbi(const Args& rest, bool i386)
@@ -373,22 +393,7 @@ const Command kCommands[] = {
     {"i386", [](const Args&, const Args& rest) { return otherAbi(rest, true); }},
     {"x32", [](const Args&, const Args& rest) { return otherAbi(rest, false); }},
     {"record", [](const Args&, const Args& rest) { return sendRecord(rest); }},
-    {"exec",
-     [](const Args& all, const Args& rest) {
-         std::vector<std::string> words = {all.front()};
-         words.insert(words.end(), rest.begin(), rest.end());
-         std::vector<char*> pointers;
-         for (std::string& word : words) {
-             pointers.push_back(word.data());
-         }
-         pointers.push_back(nullptr);
-         std::array<char, 4096> path{};
-         if (::readlink("/proc/self/exe", path.data(), path.size() - 1) < 0) {
-             return 3;
-         }
-         ::execv(path.data(), pointers.data());
-         return 3;
-     }},
+    {"exec", [](const Args& all, const Args&) { return execAgain(all); }},
     {"spawn",
      [](const Args&, const Args&) {
          const pid_t child = ::fork();
