@@ -50,31 +50,6 @@ enum Factor : std::size_t {
     kFactors
 };
 
-// The names of each factor's levels, in order, after the factor's own.
-const std::array<std::pair<const char*, std::vector<const char*>>, kFactors> kNames = {{
-    {"Out", {"Terminal", "File", "Pipe", "Socket", "Closed", "Appended"}},
-    {"Err", {"Terminal", "File", "Pipe", "Socket", "Closed", "Stdout"}},
-    {"In", {"Closed", "Terminal", "File"}},
-    {"Signals", {"Default", "Ignored", "Blocked"}},
-    {"Limits", {"None", "Low", "Tight"}},
-    {"", {"NotPid1", "Pid1"}},
-    {"Memory", {"Enough", "RunsOut"}},
-    {"Out",
-     {"Fine", "WriteEio", "WriteEnospc", "WriteEdquot", "WriteEpipe", "WriteEintr", "WriteShort",
-      "WriteTwoShort", "WriteShortThenEio", "WriteShortThenEagain", "WriteZero", "CloseEio",
-      "CloseEnospc", "CloseEdquot", "CloseEpipe"}},
-    {"Err",
-     {"Fine", "Eio", "Enospc", "Edquot", "Epipe", "Eagain", "Eintr", "Short", "TwoShort",
-      "ShortThenEio", "ShortThenEagain", "Zero"}},
-}};
-
-// The sixth kind is, of stdout, a file that holds a line already, open for
-// appending, as >> opens it; of stderr, stdout's open file, as 2>&1 makes it.
-enum Stream : std::size_t { Terminal, File, Pipe, Socket, Closed, Appended, AsStdout = Appended };
-enum Input : std::size_t { InClosed, InTerminal, InFile };
-enum Disposition : std::size_t { Default, Ignored, Blocked };
-enum Limit : std::size_t { NoLimit, LowLimits, TightLimit };
-
 // How a write or close fails, as the supervisor answers it: a write that
 // comes up short writes its first kRoom bytes; after one, or two, the next
 // writes fail, where the kind says so.
@@ -89,24 +64,9 @@ const std::string kEarlier = "an earlier entry\n";
 // The file-size limit that a regular file's writes meet: the first kTight
 // bytes fit.
 constexpr rlim_t kTight = 10;
-const std::array<Fault, 15> kOutFaults = {{
-    {Fault::None, false, 0},
-    {Fault::Fails, false, EIO},
-    {Fault::Fails, false, ENOSPC},
-    {Fault::Fails, false, EDQUOT},
-    {Fault::Fails, false, EPIPE},
-    {Fault::Fails, false, EINTR},
-    {Fault::Short, false, 0},
-    {Fault::TwoShort, false, 0},
-    {Fault::ShortThenEio, false, EIO},
-    {Fault::ShortThenEagain, false, EAGAIN},
-    {Fault::Zero, false, 0},
-    {Fault::Fails, true, EIO},
-    {Fault::Fails, true, ENOSPC},
-    {Fault::Fails, true, EDQUOT},
-    {Fault::Fails, true, EPIPE},
-}};
-const std::array<Fault, 12> kErrFaults = {{
+// Each way a write fails, and none; then, for stdout, each way its close
+// fails.
+const std::vector<Fault> kWriteFaults = {
     {Fault::None, false, 0},
     {Fault::Fails, false, EIO},
     {Fault::Fails, false, ENOSPC},
@@ -119,7 +79,47 @@ const std::array<Fault, 12> kErrFaults = {{
     {Fault::ShortThenEio, false, EIO},
     {Fault::ShortThenEagain, false, EAGAIN},
     {Fault::Zero, false, 0},
+};
+const std::vector<const char*> kWriteFaultNames = {
+    "Fine",  "Eio",   "Enospc",   "Edquot",       "Epipe",           "Eagain",
+    "Eintr", "Short", "TwoShort", "ShortThenEio", "ShortThenEagain", "Zero"};
+const std::vector<Fault> kCloseFaults = {
+    {Fault::Fails, true, EIO},
+    {Fault::Fails, true, ENOSPC},
+    {Fault::Fails, true, EDQUOT},
+    {Fault::Fails, true, EPIPE},
+};
+const std::vector<const char*> kCloseFaultNames = {"CloseEio", "CloseEnospc", "CloseEdquot",
+                                                   "CloseEpipe"};
+
+template <class T> std::vector<T> joinedWith(std::vector<T> first, const std::vector<T>& then)
+{
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
+}
+
+const std::vector<Fault> kOutFaults = joinedWith(kWriteFaults, kCloseFaults);
+const std::vector<Fault>& kErrFaults = kWriteFaults;
+
+// The names of each factor's levels, in order, after the factor's own.
+const std::array<std::pair<const char*, std::vector<const char*>>, kFactors> kNames = {{
+    {"Out", {"Terminal", "File", "Pipe", "Socket", "Closed", "Appended"}},
+    {"Err", {"Terminal", "File", "Pipe", "Socket", "Closed", "Stdout"}},
+    {"In", {"Closed", "Terminal", "File"}},
+    {"Signals", {"Default", "Ignored", "Blocked"}},
+    {"Limits", {"None", "Low", "Tight"}},
+    {"", {"NotPid1", "Pid1"}},
+    {"Memory", {"Enough", "RunsOut"}},
+    {"Out", joinedWith(kWriteFaultNames, kCloseFaultNames)},
+    {"Err", kWriteFaultNames},
 }};
+
+// The sixth kind is, of stdout, a file that holds a line already, open for
+// appending, as >> opens it; of stderr, stdout's open file, as 2>&1 makes it.
+enum Stream : std::size_t { Terminal, File, Pipe, Socket, Closed, Appended, AsStdout = Appended };
+enum Input : std::size_t { InClosed, InTerminal, InFile };
+enum Disposition : std::size_t { Default, Ignored, Blocked };
+enum Limit : std::size_t { NoLimit, LowLimits, TightLimit };
 
 std::vector<std::size_t> levels()
 {
