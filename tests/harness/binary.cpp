@@ -446,11 +446,13 @@ public:
             if (type == STT_GNU_IFUNC) {
                 object.resolvers.push_back(name);
             }
-            // An inline function of C++ has a mangled name; a function
-            // with another, in a group or not, is the program's own.
+            // An inline function of C++ has a mangled name, and clang's
+            // helpers, such as __clang_call_terminate, a name of its own; a
+            // function with another, in a group or not, is the program's.
             const bool function = type == STT_FUNC || type == STT_GNU_IFUNC;
             const bool inlined =
-                grouped_.count(symbol.st_shndx) != 0 && (!function || name.rfind("_Z", 0) == 0);
+                grouped_.count(symbol.st_shndx) != 0 &&
+                (!function || name.rfind("_Z", 0) == 0 || name.rfind("__clang_", 0) == 0);
             if (ELF64_ST_BIND(symbol.st_info) != STB_LOCAL && !inlined) {
                 object.globals.push_back(name);
             }

@@ -62,9 +62,9 @@ struct Object {
     // The symbols it takes from elsewhere, in order.
     std::vector<std::string> undefined;
     // The global and weak symbols it defines but the functions of C++, by
-    // their mangled names, in a COMDAT group, where a compiler puts inline
-    // functions and templates; and those of type IFUNC, whose resolvers
-    // start-up runs.
+    // their mangled names, and clang's helpers (__clang_*), in a COMDAT
+    // group, where a compiler puts inline functions and templates; and those
+    // of type IFUNC, whose resolvers start-up runs.
     std::vector<std::string> globals;
     std::vector<std::string> resolvers;
     // The kinds of its sections, each name up to its second dot: .text,
