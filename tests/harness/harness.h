@@ -7,10 +7,12 @@
 // where a stream is a records() sink, whether it left its streams as it found
 // them, and, traced, every system call it made.
 //
-// No run can hang its caller or fill the disk: the sinks are read while the
-// child runs, and the child is killed once it is still running at its
-// deadline or once it has written more than its cap on a sink that is read;
-// RLIMIT_FSIZE caps a regular file it writes at the cap too.
+// No run can hang its caller, or fill the disk but where it asks for no
+// file-size limit: the sinks are read while the child runs, and the child is
+// killed once it is still running at its deadline or once it has written
+// more than its cap on a sink that is read; RLIMIT_FSIZE caps a regular file
+// it writes at the cap too, unless Child::fileSize says otherwise, when the
+// deadline alone bounds it.
 //
 // It asks nothing of the host that a build host may refuse, but what a run's
 // needs() name (prerequisites.h): files go under TMPDIR (or /tmp), no limit
