@@ -112,7 +112,12 @@ run() {
     shift
     printf '+ %s\n' "${what//$'\n'/$'\n'+ }"
     "$@" >"$log" 2>&1 </dev/null || status=$?
-    ((status == 0)) || { tail -n 30 "$log" >&2; echo "debian-package: failed: $what" >&2; }
+    if ((status != 0)); then
+        tail -n 30 "$log" >&2
+        # What each skip that WORDLIST_EXPECTED_SKIPS does not allow needs, once.
+        grep -o 'FAILED: needs [a-z0-9-]*' "$log" | sort -u >&2 || true
+        echo "debian-package: failed: $what" >&2
+    fi
     echo "  ($((SECONDS - began)) s)"
     return "$status"
 }
@@ -129,11 +134,12 @@ tar -C "$home/tarball" --owner=0 --group=0 -czf "$home/wordlist-$version.tar.gz"
 rm -r "$home/tarball"
 chown -R builder:builder "$home"
 
-# as_builder DIR COMMANDS: the builder's COMMANDS, a shell's, run in DIR.
+# as_builder DIR COMMANDS: the builder's COMMANDS, a shell's, run in DIR;
+# WORDLIST_EXPECTED_SKIPS, where it is set, says what the suite may skip for.
 as_builder() {
     setpriv --reuid=builder --regid=builder --init-groups env -i HOME="$home" USER=builder \
         LOGNAME=builder PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 \
-        bash -Eeuo pipefail -c "cd '$1' && $2"
+        ${WORDLIST_EXPECTED_SKIPS+"WORDLIST_EXPECTED_SKIPS=$WORDLIST_EXPECTED_SKIPS"} bash -Eeuo pipefail -c "cd '$1' && $2"
 }
 # as_root COMMANDS: root's COMMANDS, in the package, each question answered yes.
 as_root() {

@@ -20,6 +20,8 @@ for i in 0 1; do
     echo "+ ${commands[i]}"
     if ! timeout 1800 bash -c "${commands[i]}" >"$log" 2>&1; then
         tail -n 40 "$log" >&2
+        # What each skip that WORDLIST_EXPECTED_SKIPS does not allow needs, once.
+        grep -o 'FAILED: needs [a-z0-9-]*' "$log" | sort -u >&2 || true
         echo "quick-start: failed in $PWD: ${commands[i]}" >&2
         exit 1
     fi

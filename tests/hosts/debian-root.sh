@@ -11,8 +11,9 @@
 # the root is a build daemon's instead, as Debian builds its packages in:
 # mmdebstrap's buildd variant, the minimal root and build-essential, and no
 # README block. /src is a copy of the source tree SOURCE without its build
-# trees. Nothing of the caller's environment reaches the root, and the root
-# is gone at the end. Where the mirror no longer serves RELEASE, it says so
+# trees. Nothing of the caller's environment reaches the root but
+# WORDLIST_EXPECTED_SKIPS, where it is set, which says what the cases there
+# may skip for; the root is gone at the end. Where the mirror no longer serves RELEASE, it says so
 # and exits with status 3. Needs root, for mmdebstrap's chroot.
 # Usage: tests/hosts/debian-root.sh [--buildd] RELEASE SOURCE SCRIPT
 set -Eeuo pipefail
@@ -37,7 +38,8 @@ if [[ ${1-} == --inside ]]; then
     # root's PATH on Debian, a locale, and no terminal for debconf to ask on.
     # shellcheck disable=SC2016 # the script is for the shell in the root
     exec chroot "$root" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-        HOME=/root LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive bash -Eeuo pipefail -c '
+        HOME=/root LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive \
+        ${WORDLIST_EXPECTED_SKIPS+"WORDLIST_EXPECTED_SKIPS=$WORDLIST_EXPECTED_SKIPS"} bash -Eeuo pipefail -c '
         cd /src
         if [[ $2 == buildd ]]; then
             . /etc/os-release
@@ -92,6 +94,6 @@ echo "+ mmdebstrap --variant=$variant ${options[*]:+${options[*]} }$release (fro
 # shellcheck disable=SC2016 # the hook is for mmdebstrap's sh, with the root as $1
 timeout 3600 env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_ROOT_SELF="$(realpath "${BASH_SOURCE[0]}")" \
     DEBIAN_ROOT_SOURCE="$(realpath "$source")" DEBIAN_ROOT_SCRIPT="$script" DEBIAN_ROOT_VARIANT="$variant" \
-    mmdebstrap --mode=unshare --variant="$variant" --format=null --skip=cleanup \
+    ${WORDLIST_EXPECTED_SKIPS+"WORDLIST_EXPECTED_SKIPS=$WORDLIST_EXPECTED_SKIPS"} mmdebstrap --mode=unshare --variant="$variant" --format=null --skip=cleanup \
     "${options[@]}" --customize-hook='bash "$DEBIAN_ROOT_SELF" --inside "$1"' \
     "$release" /dev/null "$mirror"
